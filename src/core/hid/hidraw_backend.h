@@ -1,0 +1,33 @@
+// HID on Linux through hidraw: interfaces are found under /sys/class/hidraw, opened as /dev/hidrawN,
+// and read and written with poll() plus an eventfd that cancels a blocked transfer.
+#pragma once
+
+#include "core/hid/hid_backend.h"
+
+#include <functional>
+#include <string>
+
+namespace v38 {
+
+struct HidrawRoots {
+    std::string sysClassHidraw = "/sys/class/hidraw";
+    std::string dev = "/dev";
+    // Opens a device node; returns an fd or -1 with errno set. Tests hand out socketpair ends.
+    std::function<int(const std::string& nodePath, int flags)> openNode;
+};
+
+class HidrawBackend : public HidBackend {
+public:
+    HidrawBackend();
+    explicit HidrawBackend(HidrawRoots roots);
+
+    const char* name() const override { return "hidraw"; }
+    bool listPaths(std::vector<std::string>& paths) override;
+    std::shared_ptr<HidDeviceHandle> open(const std::string& path, const HidOpenMode& mode,
+                                          HidOpenError& error) override;
+
+private:
+    HidrawRoots roots_;
+};
+
+} // namespace v38
