@@ -94,12 +94,10 @@ void BM_HidrawSettingsRead56(benchmark::State& state) {
     DeviceLink link(device.backend);
     std::vector<std::string> paths;
     device.backend->listPaths(paths);
-    if (paths.empty() || !link.wiredChannel().open(paths[0], true, true, true, false)) {
+    if (paths.empty() || !link.openRoute(LinkRoute::Cable, paths[0], 1)) {
         state.SkipWithError("cannot open the socket device");
         return;
     }
-    link.setOpen(true);
-    link.setMode(1);
     uint8_t data[56];
     for (auto _ : state) {
         if (link.readSettings(data, sizeof data, 0) != kLinkOk) {

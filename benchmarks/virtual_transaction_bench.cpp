@@ -22,9 +22,8 @@ struct Bench {
     Bench(Identity identity, std::chrono::microseconds latency) {
         backend->setLatency(latency);
         bool receiver = isReceiver(identity);
-        HidChannel& channel = receiver ? link.receiverChannel() : link.wiredChannel();
-        link.setOpen(channel.open(commandPath(identity), true, true, true, false));
-        link.setMode(receiver ? 2 : 1);
+        link.openRoute(receiver ? LinkRoute::Receiver : LinkRoute::Cable, commandPath(identity),
+                       receiver ? 2 : 1);
     }
 };
 

@@ -1,6 +1,6 @@
 #include "core/devices/capture_thread.h"
-#include "core/devices/device_messages.h"
 #include "core/platform/message_queue.h"
+#include "core/platform/window_messages.h"
 #include "sim/device_layout.h"
 #include "sim/virtual_hid_backend.h"
 
@@ -40,15 +40,15 @@ TEST(CaptureThreadSim, RunningThreadReportsArrivalsAndRemovalsAndStops) {
     });
     CaptureThread capture(table, window, backend);
     capture.start();
-    EXPECT_TRUE(pumpUntil(window, [&] { return count(messages, kMsgAppInstanceDefault) == 1; }));
+    EXPECT_TRUE(pumpUntil(window, [&] { return count(messages, wm::kAppInstanceDefault) == 1; }));
 
     backend->plug(Identity::Headset);
-    EXPECT_TRUE(pumpUntil(window, [&] { return count(messages, kMsgDeviceArrived) == 1; }));
+    EXPECT_TRUE(pumpUntil(window, [&] { return count(messages, wm::kDeviceArrived) == 1; }));
     EXPECT_TRUE(table.isAttached(10));
     backend->unplug(Identity::Headset);
-    EXPECT_TRUE(pumpUntil(window, [&] { return count(messages, kMsgDeviceRemoved) == 1; }));
+    EXPECT_TRUE(pumpUntil(window, [&] { return count(messages, wm::kDeviceRemoved) == 1; }));
     EXPECT_FALSE(table.isAttached(10));
-    EXPECT_EQ(count(messages, kMsgAppInstanceDefault), 1);
+    EXPECT_EQ(count(messages, wm::kAppInstanceDefault), 1);
 
     EXPECT_NE(capture.stop(), WorkerThread::StopResult::NotRunning);
     EXPECT_FALSE(capture.running());
@@ -65,7 +65,7 @@ TEST(CaptureThreadSim, StopsAtShutdownWhileItsHandlerIsStillRunning) {
     bool inHandler = false;
     bool release = false;
     MessageQueue window([&](const Message& message) {
-        if (message.message == kMsgDeviceArrived) {
+        if (message.message == wm::kDeviceArrived) {
             std::unique_lock lock(mutex);
             inHandler = true;
             changed.notify_all();

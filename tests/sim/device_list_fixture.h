@@ -5,9 +5,10 @@
 
 #include "core/devices/capture_thread.h"
 #include "core/devices/device_list.h"
-#include "core/devices/device_messages.h"
+#include "core/devices/generic_device.h"
 #include "core/platform/message_queue.h"
 #include "core/platform/timer_queue.h"
+#include "core/platform/window_messages.h"
 #include "sim/device_layout.h"
 #include "sim/virtual_hid_backend.h"
 
@@ -19,19 +20,17 @@
 
 namespace v38::sim {
 
-// The families decide what a reachable receiver is; this one asks the receiver.
-class TestDevice : public CZelvixUSBDevice {
+// The generic device, which asks the receiver whether it reaches the device, counting what the list
+// asks of it.
+class TestDevice : public GenericDevice {
 public:
-    using CZelvixUSBDevice::CZelvixUSBDevice;
+    using GenericDevice::GenericDevice;
     ~TestDevice() override { stopAllThreads(); }
 
     void onDeviceAttached() override { ++attached; }
     void onDeviceReselected() override { ++reselected; }
     void refreshPowerState() override { ++powerRefreshes; }
-    bool isReceiverLinked() override {
-        return commandLink().isOpen() && (!onReceiverRoute() || commandLink().ReceiverQuery());
-    }
-    void onSyncRequest(int kind, uint32_t usage) override {
+    void onSyncRequest(DeviceKindCode kind, uint32_t usage) override {
         lastUsage = usage;
         ++syncRequests;
         CZelvixUSBDevice::onSyncRequest(kind, usage);
@@ -72,7 +71,7 @@ protected:
         context.window = &window;
         context.timers = &timers;
         context.clock = &clock;
-        context.factory = [this](int) { return std::make_unique<TestDevice>(hid_, clock); };
+        context.factory = [](DeviceSetup setup) { return std::make_unique<TestDevice>(std::move(setup)); };
         list = std::make_unique<DeviceList>(std::move(context));
         list->setObserver(&observer);
         list->createInitialDevices();
@@ -102,8 +101,10 @@ protected:
                 found.push_back(static_cast<int>(m.wParam));
         return found;
     }
-    TestDevice& device(int kindIndex) { return static_cast<TestDevice&>(*list->family(kindIndex).at(0)); }
-    const DeviceEntry& entry(int kindIndex) {
+    TestDevice& device(DeviceKindIndex kindIndex) {
+        return static_cast<TestDevice&>(*list->family(kindIndex).at(0));
+    }
+    const DeviceEntry& entry(DeviceKindIndex kindIndex) {
         return list->entry(static_cast<size_t>(list->entryOfKind(kindIndex)));
     }
     size_t commandsTo(Identity identity, uint8_t code) const {

@@ -20,8 +20,8 @@ using DeviceListSim = DeviceListTest;
 TEST_F(DeviceListSim, WiredMouseClaimsBothRowsAndIsShownSelectedAndAttachedAfter500ms) {
     backend->plug(Identity::Mouse);
     scan();
-    EXPECT_EQ(sorted(rows(kMsgDeviceArrived)), (std::vector<int>{4, 5}));
-    EXPECT_EQ(rows(kMsgAppInstanceDefault).size(), 1u);
+    EXPECT_EQ(sorted(rows(wm::kDeviceArrived)), (std::vector<int>{4, 5}));
+    EXPECT_EQ(rows(wm::kAppInstanceDefault).size(), 1u);
     const DeviceEntry& mouse = entry(kKindIndexMouse);
     EXPECT_TRUE(mouse.visible);
     EXPECT_TRUE(mouse.selected);
@@ -33,8 +33,8 @@ TEST_F(DeviceListSim, WiredMouseClaimsBothRowsAndIsShownSelectedAndAttachedAfter
     EXPECT_TRUE(ms.commandLink().isOpen());
     EXPECT_FALSE(ms.onReceiverRoute());
     EXPECT_EQ(ms.commandLink().chunkSize(), kWiredChunkSize);
-    EXPECT_TRUE(ms.inputChannelOpen(kKindMouseCable));
-    EXPECT_TRUE(ms.syncThreadRunning(kKindMouseCable));
+    EXPECT_TRUE(ms.inputSync().channelOpen(kKindMouseCable));
+    EXPECT_TRUE(ms.inputSync().threadRunning(kKindMouseCable));
 
     run(milliseconds(499));
     EXPECT_EQ(ms.attached, 0);
@@ -46,21 +46,21 @@ TEST_F(DeviceListSim, WiredMouseClaimsBothRowsAndIsShownSelectedAndAttachedAfter
 
     // Everything claimed and present: later cycles change nothing.
     scan();
-    EXPECT_EQ(rows(kMsgDeviceArrived).size(), 2u);
-    EXPECT_TRUE(rows(kMsgDeviceRemoved).empty());
-    EXPECT_EQ(rows(kMsgAppInstanceDefault).size(), 1u);
+    EXPECT_EQ(rows(wm::kDeviceArrived).size(), 2u);
+    EXPECT_TRUE(rows(wm::kDeviceRemoved).empty());
+    EXPECT_EQ(rows(wm::kAppInstanceDefault).size(), 1u);
 }
 
 TEST_F(DeviceListSim, ReceiverAloneShowsTheEntryOnlyWhileTheWirelessMouseAnswers) {
     backend->setWirelessOn(Identity::MouseReceiver, false);
     backend->plug(Identity::MouseReceiver);
     scan();
-    EXPECT_EQ(sorted(rows(kMsgDeviceArrived)), (std::vector<int>{6, 7}));
+    EXPECT_EQ(sorted(rows(wm::kDeviceArrived)), (std::vector<int>{6, 7}));
     TestDevice& ms = device(kKindIndexMouse);
     EXPECT_TRUE(ms.commandLink().isOpen());
     EXPECT_TRUE(ms.onReceiverRoute());
     EXPECT_EQ(ms.commandLink().chunkSize(), kReceiverChunkSize);
-    EXPECT_TRUE(ms.inputChannelOpen(kKindMouseReceiver));
+    EXPECT_TRUE(ms.inputSync().channelOpen(kKindMouseReceiver));
     EXPECT_FALSE(entry(kKindIndexMouse).visible);
 
     run(milliseconds(3500));
@@ -80,7 +80,7 @@ TEST_F(DeviceListSim, ReceiverAloneShowsTheEntryOnlyWhileTheWirelessMouseAnswers
     run(milliseconds(3000));
     EXPECT_FALSE(entry(kKindIndexMouse).visible);
     EXPECT_TRUE(list->noDeviceNoticeShown());
-    EXPECT_EQ(rows(kMsgEntryVisibility).size(), 2u);
+    EXPECT_EQ(rows(wm::kEntryVisibility).size(), 2u);
 }
 
 TEST_F(DeviceListSim, CableIntoAWirelessMouseTakesOverAndPullingItSwitchesBack) {
@@ -99,8 +99,8 @@ TEST_F(DeviceListSim, CableIntoAWirelessMouseTakesOverAndPullingItSwitchesBack) 
     EXPECT_EQ(ms.commandLink().wiredChannel().path(), commandPath(Identity::Mouse));
     EXPECT_FALSE(ms.commandLink().receiverChannel().isOpen());
     EXPECT_TRUE(entry(kKindIndexMouse).visible);
-    EXPECT_TRUE(ms.inputChannelOpen(kKindMouseCable));
-    EXPECT_TRUE(ms.inputChannelOpen(kKindMouseReceiver));
+    EXPECT_TRUE(ms.inputSync().channelOpen(kKindMouseCable));
+    EXPECT_TRUE(ms.inputSync().channelOpen(kKindMouseReceiver));
     uint8_t info[kDeviceInfoSize];
     EXPECT_EQ(ms.commandLink().readDeviceInfo(info), kLinkOk);
     EXPECT_EQ(commandsTo(Identity::Mouse, kCmdReadDeviceInfo), 1u);
@@ -115,8 +115,8 @@ TEST_F(DeviceListSim, CableIntoAWirelessMouseTakesOverAndPullingItSwitchesBack) 
     EXPECT_EQ(ms.commandLink().chunkSize(), kReceiverChunkSize);
     EXPECT_EQ(ms.commandLink().receiverChannel().path(), commandPath(Identity::MouseReceiver));
     EXPECT_EQ(commandsTo(Identity::MouseReceiver, kCmdReceiverQuery), queriesBefore + 1);
-    EXPECT_FALSE(ms.inputChannelOpen(kKindMouseCable));
-    EXPECT_TRUE(ms.inputChannelOpen(kKindMouseReceiver));
+    EXPECT_FALSE(ms.inputSync().channelOpen(kKindMouseCable));
+    EXPECT_TRUE(ms.inputSync().channelOpen(kKindMouseReceiver));
     EXPECT_TRUE(entry(kKindIndexMouse).visible);
     EXPECT_EQ(ms.commandLink().readDeviceInfo(info), kLinkOk);
     EXPECT_EQ(commandsTo(Identity::MouseReceiver, kCmdReadDeviceInfo), 2u); // 34 bytes in 24-byte chunks
@@ -155,7 +155,7 @@ TEST_F(DeviceListSim, UnpluggingTheOnlyDeviceBringsBackTheNoDeviceState) {
 
     backend->unplug(Identity::Keyboard);
     scan();
-    EXPECT_EQ(sorted(rows(kMsgDeviceRemoved)), (std::vector<int>{0, 1}));
+    EXPECT_EQ(sorted(rows(wm::kDeviceRemoved)), (std::vector<int>{0, 1}));
     EXPECT_FALSE(list->interfaces().isAttached(0));
     EXPECT_EQ(list->interfaces().path(0), "");
     EXPECT_FALSE(entry(kKindIndexKeyboard).visible);
@@ -167,8 +167,8 @@ TEST_F(DeviceListSim, UnpluggingTheOnlyDeviceBringsBackTheNoDeviceState) {
     EXPECT_EQ(observer.hiding, std::vector<int>{keyboardEntry});
     EXPECT_FALSE(kb.commandLink().isOpen());
     EXPECT_EQ(kb.commandLink().beginSequence(), kLinkFailed);
-    EXPECT_FALSE(kb.inputChannelOpen(kKindKeyboardCable));
-    EXPECT_FALSE(kb.syncThreadRunning(kKindKeyboardCable));
+    EXPECT_FALSE(kb.inputSync().channelOpen(kKindKeyboardCable));
+    EXPECT_FALSE(kb.inputSync().threadRunning(kKindKeyboardCable));
 
     // Plugged again: the same object comes back.
     backend->plug(Identity::Keyboard);
@@ -182,12 +182,12 @@ TEST_F(DeviceListSim, MousePadAndHeadsetAreMadeOnFirstArrivalAndShownAtOnce) {
     ASSERT_EQ(list->entryCount(), 2u);
     backend->plug(Identity::Headset);
     scan();
-    EXPECT_EQ(rows(kMsgDeviceArrived), std::vector<int>{10}); // no secondary interface
+    EXPECT_EQ(rows(wm::kDeviceArrived), std::vector<int>{10}); // no secondary interface
     ASSERT_EQ(list->entryCount(), 3u);
     TestDevice& hd = device(kKindIndexHeadset);
     EXPECT_EQ(hd.kindIndex(), -1);
     EXPECT_EQ(hd.kindName(), "HD");
-    EXPECT_EQ(hd.lightCount(), 13);
+    EXPECT_EQ(hd.lights().lightCount(), 13);
     EXPECT_TRUE(entry(kKindIndexHeadset).visible);
     EXPECT_TRUE(entry(kKindIndexHeadset).selected);
     EXPECT_FALSE(list->powerPanel(2).batteryGroupShown());
@@ -200,7 +200,7 @@ TEST_F(DeviceListSim, MousePadAndHeadsetAreMadeOnFirstArrivalAndShownAtOnce) {
     TestDevice& pad = device(kKindIndexMousePad);
     EXPECT_TRUE(entry(kKindIndexMousePad).visible);
     EXPECT_FALSE(entry(kKindIndexMousePad).selected);
-    EXPECT_TRUE(pad.inputChannelOpen(kKindMousePad));
+    EXPECT_TRUE(pad.inputSync().channelOpen(kKindMousePad));
     EXPECT_EQ(pad.kindIndex(), kKindIndexMousePad);
 
     backend->unplug(Identity::Headset);
@@ -295,7 +295,7 @@ TEST_F(DeviceListFiltered, ASecondKeyboardOfTheSameModelIsIgnoredWhileTheFirstIs
     backend->plug(Identity::Keyboard);
     scan();
     scan();
-    EXPECT_EQ(sorted(rows(kMsgDeviceArrived)), (std::vector<int>{0, 1}));
+    EXPECT_EQ(sorted(rows(wm::kDeviceArrived)), (std::vector<int>{0, 1}));
     EXPECT_EQ(list->interfaces().path(0), commandPath(Identity::Keyboard));
     EXPECT_EQ(list->interfaces().path(1), consumerPath(Identity::Keyboard));
     // No free row matches its path fields, so it is not even opened.
@@ -307,7 +307,7 @@ TEST_F(DeviceListFiltered, AFailedOpenOnArrivalShowsTheEntryWithTheLinkClosed) {
     filter->refusedForWriting.insert(commandPath(Identity::Mouse));
     backend->plug(Identity::Mouse);
     scan();
-    EXPECT_EQ(sorted(rows(kMsgDeviceArrived)), (std::vector<int>{4, 5}));
+    EXPECT_EQ(sorted(rows(wm::kDeviceArrived)), (std::vector<int>{4, 5}));
     TestDevice& ms = device(kKindIndexMouse);
     EXPECT_TRUE(entry(kKindIndexMouse).visible);
     EXPECT_TRUE(entry(kKindIndexMouse).selected);
@@ -345,9 +345,9 @@ TEST_F(DeviceListSim, SyncRequestOnTheConsumerInterfaceSchedulesTheResynchronisa
     scan();
     TestDevice& ms = device(kKindIndexMouse);
     ASSERT_TRUE(backend->inputReport(Identity::Mouse, {3, 0x01, 0x04}));
-    for (int i = 0; i < 500 && rows(kMsgStartEntryTimer).empty(); ++i)
+    for (int i = 0; i < 500 && rows(wm::kStartEntryTimer).empty(); ++i)
         window.pump(milliseconds(10));
-    ASSERT_EQ(rows(kMsgStartEntryTimer).size(), 1u);
+    ASSERT_EQ(rows(wm::kStartEntryTimer).size(), 1u);
     EXPECT_EQ(ms.lastUsage, 1025u);
     run(milliseconds(49));
     EXPECT_EQ(ms.reselected, 0);

@@ -18,7 +18,7 @@ using std::chrono::milliseconds;
 struct RecordingDevice : CZelvixUSBDevice {
     using CZelvixUSBDevice::CZelvixUSBDevice;
     ~RecordingDevice() override { stopAllThreads(); }
-    void onSyncRequest(int kind, uint32_t usage) override {
+    void onSyncRequest(DeviceKindCode kind, uint32_t usage) override {
         std::lock_guard lock(mutex);
         seen.emplace_back(kind, usage);
         changed.notify_all();
@@ -42,23 +42,26 @@ TEST(DeviceThreadsSim, SyncThreadsBlockedInReadsStopWithoutTermination) {
     auto backend = std::make_shared<VirtualHidBackend>();
     backend->plug(Identity::Mouse);
     backend->plug(Identity::MouseReceiver);
-    auto device = std::make_unique<RecordingDevice>(backend);
-    device->setHasReceiverVariant(true);
-    device->openInputChannel(consumerPath(Identity::Mouse), kKindMouseCable);
-    device->openInputChannel(consumerPath(Identity::MouseReceiver), kKindMouseReceiver);
-    ASSERT_TRUE(device->inputChannelOpen(kKindMouseCable));
-    ASSERT_TRUE(device->inputChannelOpen(kKindMouseReceiver));
-    waitUntilReading(device->inputChannel(kKindMouseCable));
-    waitUntilReading(device->inputChannel(kKindMouseReceiver));
+    DeviceSetup setup;
+    setup.backend = backend;
+    setup.hasReceiverVariant = true;
+    auto device = std::make_unique<RecordingDevice>(std::move(setup));
+    InputSync& input = device->inputSync();
+    input.open(consumerPath(Identity::Mouse), kKindMouseCable);
+    input.open(consumerPath(Identity::MouseReceiver), kKindMouseReceiver);
+    ASSERT_TRUE(input.channelOpen(kKindMouseCable));
+    ASSERT_TRUE(input.channelOpen(kKindMouseReceiver));
+    waitUntilReading(input.channel(kKindMouseCable));
+    waitUntilReading(input.channel(kKindMouseReceiver));
 
     // Close one while its read (no time-out) blocks: the stop returns, so the read was cancelled.
     // Reopen the other the same way.
-    device->closeInputChannel(kKindMouseCable);
-    EXPECT_FALSE(device->syncThreadRunning(kKindMouseCable));
-    EXPECT_FALSE(device->inputChannelOpen(kKindMouseCable));
-    device->reopenInputChannel(consumerPath(Identity::MouseReceiver), kKindMouseReceiver);
-    ASSERT_TRUE(device->inputChannelOpen(kKindMouseReceiver));
-    waitUntilReading(device->inputChannel(kKindMouseReceiver));
+    input.close(kKindMouseCable);
+    EXPECT_FALSE(input.threadRunning(kKindMouseCable));
+    EXPECT_FALSE(input.channelOpen(kKindMouseCable));
+    input.reopen(consumerPath(Identity::MouseReceiver), kKindMouseReceiver);
+    ASSERT_TRUE(input.channelOpen(kKindMouseReceiver));
+    waitUntilReading(input.channel(kKindMouseReceiver));
 
     // The new reader hands over the first usage of each report.
     ASSERT_TRUE(backend->inputReport(Identity::MouseReceiver, {3, 0x12, 0x10}));
@@ -76,7 +79,7 @@ TEST(DeviceThreadsSim, SyncThreadsBlockedInReadsStopWithoutTermination) {
     EXPECT_EQ(device->stopLightThread(), WorkerThread::StopResult::NotRunning);
 
     // Destruction stops the reader still blocked.
-    waitUntilReading(device->inputChannel(kKindMouseReceiver));
+    waitUntilReading(input.channel(kKindMouseReceiver));
     device.reset();
 }
 

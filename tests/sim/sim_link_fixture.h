@@ -24,13 +24,8 @@ protected:
     // for the mouse pad and the headset.
     static bool openLink(DeviceLink& link, Identity identity) {
         bool receiver = isReceiver(identity);
-        HidChannel& channel = receiver ? link.receiverChannel() : link.wiredChannel();
-        if (!channel.open(commandPath(identity), true, true, true, false))
-            return false;
-        link.setOpen(true);
-        if (identity != Identity::MousePad && identity != Identity::Headset)
-            link.setMode(receiver ? 2 : 1);
-        return true;
+        int mode = identity == Identity::MousePad || identity == Identity::Headset ? 0 : receiver ? 2 : 1;
+        return link.openRoute(receiver ? LinkRoute::Receiver : LinkRoute::Cable, commandPath(identity), mode);
     }
 
     // Request packets of a command the host sent to an identity, in order.

@@ -72,7 +72,7 @@ void CaptureThread::scan(std::stop_token token) {
         int row = table_.claim(vendorId, productId, fields.interfaceNumber, fields.collectionNumber,
                                usagePage, usage, path);
         if (row >= 0)
-            window_.send(kMsgDeviceArrived, static_cast<uintptr_t>(row), 0);
+            window_.send(wm::kDeviceArrived, static_cast<uintptr_t>(row), 0);
     }
     if (!firstScanDone_) {
         firstScanDone_ = true;
@@ -91,7 +91,7 @@ void CaptureThread::testPresence(std::stop_token token) {
             continue;
         }
         table_.release(static_cast<size_t>(row));
-        window_.send(kMsgDeviceRemoved, static_cast<uintptr_t>(row), 0);
+        window_.send(wm::kDeviceRemoved, static_cast<uintptr_t>(row), 0);
     }
 }
 

@@ -3,10 +3,10 @@
 // that the attached ones are still there. Arrivals and removals go to the window as sent messages.
 #pragma once
 
-#include "core/devices/device_messages.h"
 #include "core/devices/interface_table.h"
 #include "core/hid/hid_channel.h"
 #include "core/platform/message_sink.h"
+#include "core/platform/window_messages.h"
 #include "core/platform/worker_thread.h"
 
 #include <chrono>
@@ -20,7 +20,7 @@ public:
     static constexpr std::chrono::milliseconds kPeriod{100};
 
     CaptureThread(InterfaceTable& table, MessageSink& window, std::shared_ptr<HidBackend> backend,
-                  uint32_t appInstanceMessage = kMsgAppInstanceDefault);
+                  uint32_t appInstanceMessage = wm::kAppInstanceDefault);
     ~CaptureThread();
     CaptureThread(const CaptureThread&) = delete;
     CaptureThread& operator=(const CaptureThread&) = delete;

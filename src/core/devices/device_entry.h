@@ -2,6 +2,8 @@
 // button by icon kind.
 #pragma once
 
+#include "core/devices/device_kinds.h"
+
 #include <optional>
 #include <string>
 
@@ -22,7 +24,7 @@ struct EntryIcons {
 std::optional<EntryIcons> entryIconsFor(int iconKind, int iconVariant);
 
 struct DeviceEntry {
-    int kindIndex = -1; // row of DeviceKindTable
+    DeviceKindIndex kindIndex = kKindIndexNone; // row of DeviceKindTable
     CZelvixUSBDevice* device = nullptr;
     int devicePanelIndex = -1; // tab of the device's panel in "device_switch"
     std::string tabGroup;

@@ -1,18 +1,13 @@
 #include "core/devices/device_list.h"
 
-#include "core/devices/device_messages.h"
 #include "core/platform/debug_log.h"
+#include "core/platform/window_messages.h"
 
 #include <algorithm>
 
 namespace v38 {
 
 namespace {
-
-bool isKeyboardOrMouse(uint16_t kind) {
-    uint16_t cable = cableKindOf(kind);
-    return cable == kKindKeyboardCable || cable == kKindMouseCable;
-}
 
 const SupportedInterface& supported(int row) {
     return SupportedInterfaceTable()[static_cast<size_t>(row)];
@@ -22,7 +17,7 @@ bool validRow(int row) {
     return row >= 0 && static_cast<size_t>(row) < kSupportedInterfaceCount;
 }
 
-void arrivalDebugLine(uint16_t kind) {
+void arrivalDebugLine(DeviceKindCode kind) {
     switch (cableKindOf(kind)) {
     case kKindKeyboardCable:
         debugOutput("添加一个键盘设备");
@@ -69,32 +64,31 @@ DeviceList::DeviceList(DeviceListContext context)
 DeviceList::~DeviceList() {
     if (context_.timers)
         for (const auto& entry : entries_)
-            for (int id : {kTimerLightFrame, kTimerAttach, kTimerResync, kTimerReserved1003,
-                           kTimerReserved1004, kTimerPower, kTimerReceiver})
+            for (int id : {kTimerLightFrame, kTimerAttach, kTimerResync, kTimerPower, kTimerReceiver})
                 context_.timers->stopTimer(entry.get(), id);
     // Devices stop their threads before the entries and panels they point at go.
     devices_.clear();
 }
 
 bool DeviceList::createInitialDevices() {
-    bool mouse = createDevice(4) != nullptr;
-    bool keyboard = createDevice(0) != nullptr;
+    bool mouse = createDevice(kRowMouse) != nullptr;
+    bool keyboard = createDevice(kRowKeyboard) != nullptr;
     return mouse && keyboard;
 }
 
 bool DeviceList::handleMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     switch (message) {
-    case kMsgDeviceArrived:
+    case wm::kDeviceArrived:
         deviceArrived(static_cast<int>(wParam));
         return true;
-    case kMsgDeviceRemoved:
+    case wm::kDeviceRemoved:
         deviceRemoved(static_cast<int>(wParam));
         return true;
-    case kMsgEntryVisibility:
-        entryVisibility(static_cast<int>(wParam), lParam != 0);
+    case wm::kEntryVisibility:
+        entryVisibility(kindIndexFromNumber(static_cast<long long>(wParam)), lParam != 0);
         return true;
-    case kMsgStartEntryTimer: {
-        int entry = entryOfKind(static_cast<int>(wParam));
+    case wm::kStartEntryTimer: {
+        int entry = entryOfKind(kindIndexFromNumber(static_cast<long long>(wParam)));
         if (entry >= 0)
             startTimer(entry, static_cast<int>(lParam >> 16 & 0x7FFF),
                        std::chrono::milliseconds(lParam & 0xFFFF));
@@ -155,58 +149,47 @@ CZelvixUSBDevice* DeviceList::createDevice(int row) {
     if (!validRow(row))
         return nullptr;
     const SupportedInterface* use = &supported(row);
-    uint16_t kind = use->kind;
+    DeviceKindCode kind = use->kind;
     // Reached through the receiver, the device is made as its cable kind from the cable row.
     if (isReceiverKind(kind)) {
         kind = cableKindOf(kind);
         if (use->hasPeer)
             use = &supported(use->peerRow);
     }
-    int kindIndex = findDeviceKind(use->vendorId, use->productId, kind, 0);
-    if (kindIndex < 0)
+    DeviceKindIndex kindIndex = findDeviceKind(use->vendorId, use->productId, kind, 0);
+    if (kindIndex == kKindIndexNone)
         return nullptr;
-    const DeviceKindInfo& kindInfo = DeviceKindTable()[static_cast<size_t>(kindIndex)];
-    const DevicePanelInfo& panelInfo = DevicePanelTable()[static_cast<size_t>(kindIndex)];
+    const DeviceKindInfo& kindInfo = deviceKind(kindIndex);
 
-    std::unique_ptr<CZelvixUSBDevice> device =
-        context_.factory ? context_.factory(kindIndex)
-                         : std::make_unique<CZelvixUSBDevice>(context_.backend, clock_);
-    if (!device)
-        return nullptr;
-
-    auto power = std::make_unique<PowerPanel>(static_cast<uint16_t>(kindInfo.iconKind), 0);
-    int powerIndex = static_cast<int>(powerPanels_.size());
-
-    device->setPanelLayoutPath(panelInfo.panelLayout);
-    device->setMessageSink(context_.window);
-    device->setKeyCount(panelInfo.keyCount);
-    device->setLightCount(panelInfo.lightCount);
-    if (kindIndex != kKindIndexHeadset)
-        device->setKindIndex(kindIndex);
-    device->setHasReceiverVariant(panelInfo.hasReceiverVariant);
-    device->setCurrentProfileName(context_.currentProfileName);
-    device->setKindName(kindInfo.name);
-    device->setFolders(context_.folders);
-    device->setPowerPanel(power.get());
-    device->setIdentity(*use);
-    device->setModelIndex(kindInfo.modelIndex);
-    device->setLightConfigName(panelInfo.lightConfigName);
-    device->bindPanelControls();
-
+    auto power = std::make_unique<PowerPanel>(kindInfo.iconKind, 0);
     auto entry = std::make_unique<DeviceEntry>();
     entry->kindIndex = kindIndex;
     entry->synchroCheck = false;
     entry->tabGroup = kindInfo.entryTabGroup;
     entry->devicePanelIndex = static_cast<int>(devices_.size());
     entry->powerContainer = kindInfo.powerContainer;
-    entry->powerIndex = powerIndex;
+    entry->powerIndex = static_cast<int>(powerPanels_.size());
     if (std::optional<EntryIcons> icons = entryIconsFor(kindInfo.iconKind, kindInfo.iconVariant))
         entry->icons = *icons;
     entry->iconKind = kindInfo.iconKind;
     entry->iconVariant = kindInfo.iconVariant;
     entry->visible = false;
     entry->name = kindInfo.name;
-    device->setEntry(entry.get());
+
+    DeviceSetup setup = deviceSetupOf(kindIndex, *use);
+    setup.backend = context_.backend;
+    setup.clock = &clock_;
+    setup.window = context_.window;
+    setup.entry = entry.get();
+    setup.powerPanel = power.get();
+    setup.folders = context_.folders;
+    setup.currentProfileName = context_.currentProfileName;
+    std::unique_ptr<CZelvixUSBDevice> device = context_.factory
+                                                   ? context_.factory(std::move(setup))
+                                                   : std::make_unique<CZelvixUSBDevice>(std::move(setup));
+    if (!device)
+        return nullptr;
+    device->bindPanelControls();
 
     CZelvixUSBDevice* made = device.get();
     powerPanels_.push_back(std::move(power));
@@ -218,7 +201,7 @@ CZelvixUSBDevice* DeviceList::createDevice(int row) {
     return made;
 }
 
-int DeviceList::entryOfKind(int kindIndex) const {
+int DeviceList::entryOfKind(DeviceKindIndex kindIndex) const {
     for (size_t i = 0; i < entries_.size(); ++i)
         if (entries_[i]->kindIndex == kindIndex)
             return static_cast<int>(i);
@@ -232,7 +215,7 @@ int DeviceList::entryOfDevice(const CZelvixUSBDevice* device) const {
     return -1;
 }
 
-const std::vector<CZelvixUSBDevice*>& DeviceList::family(int kindIndex) const {
+const std::vector<CZelvixUSBDevice*>& DeviceList::family(DeviceKindIndex kindIndex) const {
     static const std::vector<CZelvixUSBDevice*> none;
     if (kindIndex < 0 || static_cast<size_t>(kindIndex) >= families_.size())
         return none;
@@ -273,19 +256,10 @@ void DeviceList::deviceArrived(int row) {
 void DeviceList::attach(CZelvixUSBDevice& device, int row) {
     SupportedInterface r = table_.row(static_cast<size_t>(row));
     bool receiver = isReceiverKind(r.kind);
-    DeviceLink& link = device.commandLink();
-    {
-        std::lock_guard io(link.ioLock());
-        HidChannel& channel = receiver ? link.receiverChannel() : link.wiredChannel();
-        if (channel.open(r.path, true, true, true, false)) {
-            link.setOpen(true);
-            if (receiver)
-                link.setMode(2);
-            else if (isKeyboardOrMouse(r.kind))
-                link.setMode(1);
-            int identityRow = identityRowOf(row);
-            device.setIdentity(identityRow == row ? r : table_.row(static_cast<size_t>(identityRow)));
-        }
+    int mode = receiver ? 2 : isKeyboardOrMouse(r.kind) ? 1 : 0;
+    if (device.commandLink().openRoute(receiver ? LinkRoute::Receiver : LinkRoute::Cable, r.path, mode)) {
+        int identityRow = identityRowOf(row);
+        device.setIdentity(identityRow == row ? r : table_.row(static_cast<size_t>(identityRow)));
     }
     int entry = entryOfDevice(&device);
     if (entry < 0)
@@ -299,7 +273,7 @@ void DeviceList::attach(CZelvixUSBDevice& device, int row) {
 
 void DeviceList::handOverSecondary(int row, bool arrived) {
     SupportedInterface r = table_.row(static_cast<size_t>(row));
-    int kind = r.kind;
+    DeviceKindCode kind = r.kind;
     for (CZelvixUSBDevice* device : family(kindIndexOfKindCode(r.kind))) {
         const SupportedInterface& identity = device->identity();
         // A device is reached by its own product (cable) or by its peer (receiver).
@@ -308,12 +282,13 @@ void DeviceList::handOverSecondary(int row, bool arrived) {
             identity.hasPeer && validRow(identity.peerRow) && sameProduct(supported(identity.peerRow), r);
         if (!own && !peer)
             continue;
+        InputSync& input = device->inputSync();
         if (!arrived)
-            device->closeInputChannel(kind);
-        else if (device->inputChannelOpen(kind))
-            device->reopenInputChannel(r.path, kind);
+            input.close(kind);
+        else if (input.channelOpen(kind))
+            input.reopen(r.path, kind);
         else
-            device->openInputChannel(r.path, kind);
+            input.open(r.path, kind);
     }
 }
 
@@ -336,14 +311,7 @@ void DeviceList::deviceRemoved(int row) {
 }
 
 void DeviceList::detach(CZelvixUSBDevice& device) {
-    DeviceLink& link = device.commandLink();
-    {
-        std::lock_guard io(link.ioLock());
-        link.setOpen(false);
-        link.wiredChannel().close();
-        if (isKeyboardOrMouse(static_cast<uint16_t>(device.deviceKindCode())))
-            link.receiverChannel().close();
-    }
+    device.commandLink().closeRoutes(isKeyboardOrMouse(device.deviceKindCode()));
     int entry = entryOfDevice(&device);
     if (entry >= 0)
         hideEntry(entry);
@@ -358,19 +326,7 @@ void DeviceList::switchRoute(int row, bool toCable) {
     // The cable row is the one that came or went; the receiver route uses its peer's path.
     std::string path = table_.path(static_cast<size_t>(toCable ? row : r.peerRow));
     DeviceLink& link = device->commandLink();
-    bool opened;
-    {
-        // A command on another thread completes before the reopen or finds the link closed.
-        std::lock_guard io(link.ioLock());
-        link.setOpen(false);
-        (toCable ? link.receiverChannel() : link.wiredChannel()).close();
-        HidChannel& channel = toCable ? link.wiredChannel() : link.receiverChannel();
-        opened = channel.open(path, true, true, true, false);
-        if (opened) {
-            link.setOpen(true);
-            link.setMode(toCable ? 1 : 2);
-        }
-    }
+    bool opened = link.switchRoute(toCable ? LinkRoute::Cable : LinkRoute::Receiver, path, toCable ? 1 : 2);
     if (observer_)
         observer_->routeSwitched(entry, !toCable, opened);
     if (!opened)
@@ -391,27 +347,27 @@ void DeviceList::switchRoute(int row, bool toCable) {
                     debugOutput("获取2.4G模式失败");
             }
             debugOutput("获取2");
-            device->refreshPowerState();
+            refreshPowerState(*device);
         }
         startTimer(entry, kTimerReceiver, std::chrono::milliseconds(2000));
     } else {
         startTimer(entry, kTimerAttach, std::chrono::milliseconds(500));
         sendEntryVisibility(entries_[static_cast<size_t>(entry)]->kindIndex, true);
         if (device->hasReceiverVariant())
-            device->refreshPowerState();
+            refreshPowerState(*device);
     }
 }
 
 // Entries.
 
-void DeviceList::sendEntryVisibility(int kindIndex, bool show) {
+void DeviceList::sendEntryVisibility(DeviceKindIndex kindIndex, bool show) {
     if (context_.window)
-        context_.window->send(kMsgEntryVisibility, static_cast<uintptr_t>(kindIndex), show ? 1 : 0);
+        context_.window->send(wm::kEntryVisibility, static_cast<uintptr_t>(kindIndex), show ? 1 : 0);
     else
         entryVisibility(kindIndex, show);
 }
 
-void DeviceList::entryVisibility(int kindIndex, bool show) {
+void DeviceList::entryVisibility(DeviceKindIndex kindIndex, bool show) {
     int index = entryOfKind(kindIndex);
     if (index < 0)
         return;
@@ -614,7 +570,7 @@ void DeviceList::entryTimer(int index, int id) {
     switch (id) {
     case kTimerAttach:
         if (device->onReceiverRoute() && link.isOpen()) {
-            if (!device->isReceiverLinked()) {
+            if (!isReceiverLinked(*device)) {
                 if (entry.visible)
                     sendEntryVisibility(entry.kindIndex, false);
                 startTimer(index, kTimerAttach, milliseconds(3000));
@@ -631,32 +587,26 @@ void DeviceList::entryTimer(int index, int id) {
         break;
     case kTimerLightFrame:
         device->sendLightFrame();
-        if (entry.selected && device->repaintRequest() && device->panelView())
-            device->panelView()->repaintKeyPicture();
+        if (entry.selected && device->repaintRequest())
+            device->lights().requestRepaint();
         if (link.isOpen())
             startTimer(index, kTimerLightFrame, milliseconds(device->onReceiverRoute() ? 50 : 5));
         break;
     case kTimerResync:
         device->onDeviceReselected();
         break;
-    case kTimerReserved1003:
-        device->reservedTimer1003();
-        break;
-    case kTimerReserved1004:
-        device->reservedTimer1004();
-        break;
     case kTimerPower:
-        device->refreshPowerState();
+        refreshPowerState(*device);
         if (device->hasReceiverVariant())
             startTimer(index, kTimerPower, milliseconds(5000));
         break;
     case kTimerReceiver:
         if (device->onReceiverRoute()) {
-            if (device->isReceiverLinked()) {
+            if (isReceiverLinked(*device)) {
                 if (!entry.visible) {
                     sendEntryVisibility(entry.kindIndex, true);
                     if (device->hasReceiverVariant())
-                        device->refreshPowerState();
+                        refreshPowerState(*device);
                     debugOutput("2.4gcesvdfherhue  12312423 123342341");
                 }
             } else if (entry.visible) {

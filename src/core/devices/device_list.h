@@ -7,6 +7,7 @@
 
 #include "core/devices/device_entry.h"
 #include "core/devices/device_paths.h"
+#include "core/devices/device_setup.h"
 #include "core/devices/interface_table.h"
 #include "core/devices/power_panel.h"
 #include "core/devices/zelvix_usb_device.h"
@@ -46,8 +47,9 @@ public:
     virtual void bringToFront() {}
 };
 
-// Makes the device object of a kind index (the window's family classes); nullptr when it cannot.
-using DeviceFactory = std::function<std::unique_ptr<CZelvixUSBDevice>(int kindIndex)>;
+// Makes the device object of a kind from its set-up (the window's family classes); nullptr when it
+// cannot.
+using DeviceFactory = std::function<std::unique_ptr<CZelvixUSBDevice>(DeviceSetup setup)>;
 
 struct DeviceListContext {
     std::shared_ptr<HidBackend> backend; // empty: the process backend
@@ -65,8 +67,6 @@ public:
     static constexpr int kTimerLightFrame = 1000;
     static constexpr int kTimerAttach = 1001;
     static constexpr int kTimerResync = 1002;
-    static constexpr int kTimerReserved1003 = 1003;
-    static constexpr int kTimerReserved1004 = 1004;
     static constexpr int kTimerPower = 1005;
     static constexpr int kTimerReceiver = 1007;
     // ReceiverQuery tries after a switch to the receiver, and the pause after each failed one.
@@ -89,7 +89,7 @@ public:
     bool handleMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
     void deviceArrived(int row);
     void deviceRemoved(int row);
-    void entryVisibility(int kindIndex, bool show);
+    void entryVisibility(DeviceKindIndex kindIndex, bool show);
     // A timer of the timer service fired; owner is an entry.
     void timerFired(const void* owner, int id);
     void entryTimer(int entry, int id);
@@ -97,7 +97,7 @@ public:
     size_t entryCount() const { return entries_.size(); }
     const DeviceEntry& entry(size_t index) const { return *entries_.at(index); }
     // The entry of a DeviceKindTable row, -1 when not made yet.
-    int entryOfKind(int kindIndex) const;
+    int entryOfKind(DeviceKindIndex kindIndex) const;
     int entryOfDevice(const CZelvixUSBDevice* device) const;
 
     void selectEntry(int index, bool visible, bool select);
@@ -118,7 +118,7 @@ public:
     int clickedEntry() const { return clickedEntry_; }
 
     // Devices of a kind index, in creation order.
-    const std::vector<CZelvixUSBDevice*>& family(int kindIndex) const;
+    const std::vector<CZelvixUSBDevice*>& family(DeviceKindIndex kindIndex) const;
     size_t deviceCount() const { return devices_.size(); }
     size_t powerPanelCount() const { return powerPanels_.size(); }
     PowerPanel& powerPanel(size_t index) { return *powerPanels_.at(index); }
@@ -138,7 +138,7 @@ private:
     void switchRoute(int row, bool toCable);
     void detach(CZelvixUSBDevice& device);
     void showEntry(int index);
-    void sendEntryVisibility(int kindIndex, bool show);
+    void sendEntryVisibility(DeviceKindIndex kindIndex, bool show);
     void startTimer(int entry, int id, std::chrono::milliseconds delay);
     void setNoDeviceNotice(bool shown);
     struct EntryState {

@@ -290,4 +290,33 @@ bool DeviceLink::ReceiverQuery() {
     return result == kLinkOk && answer[8] == 0xFF && answer[7] != kStatusRefused && answer[7] != kStatusError;
 }
 
+bool DeviceLink::openRoute(LinkRoute route, const std::string& path, int mode) {
+    std::lock_guard io(ioLock_);
+    if (!channelOf(route).open(path, true, true, true, false))
+        return false;
+    open_ = true;
+    if (mode != 0)
+        setMode(mode);
+    return true;
+}
+
+bool DeviceLink::switchRoute(LinkRoute to, const std::string& path, int mode) {
+    std::lock_guard io(ioLock_);
+    open_ = false;
+    channelOf(to == LinkRoute::Cable ? LinkRoute::Receiver : LinkRoute::Cable).close();
+    if (!channelOf(to).open(path, true, true, true, false))
+        return false;
+    open_ = true;
+    setMode(mode);
+    return true;
+}
+
+void DeviceLink::closeRoutes(bool receiverToo) {
+    std::lock_guard io(ioLock_);
+    open_ = false;
+    wired_.close();
+    if (receiverToo)
+        receiver_.close();
+}
+
 } // namespace v38

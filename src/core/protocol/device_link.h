@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace v38 {
 
@@ -33,6 +34,9 @@ constexpr size_t kDeviceInfoSize = 34;
 constexpr size_t kMaxShortRead = 56;
 // Device memory a command can address: 16-bit offsets.
 constexpr size_t kAddressSpace = 0x10000;
+
+// The two routes to a device: its own cable interface, or its receiver.
+enum class LinkRoute { Cable, Receiver };
 
 class DeviceLink {
 public:
@@ -71,9 +75,16 @@ public:
     int handLightingToHost();                                                       // 28
     bool ReceiverQuery();                                                           // 170
 
+    // Opening and closing routes, each under the I/O lock so a command on another thread completes
+    // before or finds the link closed. openRoute opens the route's channel at path; on success the link
+    // is open and, for a non-zero mode, in that mode (the mouse pad and the headset keep the default).
+    bool openRoute(LinkRoute route, const std::string& path, int mode = 0);
+    // Closes the active route first: the link is closed while the other route's channel opens.
+    bool switchRoute(LinkRoute to, const std::string& path, int mode);
+    // Closes the cable channel, and the receiver channel too when asked.
+    void closeRoutes(bool receiverToo);
+
     bool isOpen() const { return open_.load(); }
-    // Set by the device list once it has opened the route selected by the mode.
-    void setOpen(bool open) { open_ = open; }
     bool receiverMode() const { return receiverMode_.load(); }
     uint8_t chunkSize() const { return chunkSize_.load(); }
     uint16_t dataBlockSize() const { return dataBlockSize_.load(); }
@@ -101,6 +112,7 @@ private:
     int chunked(uint8_t code, Direction direction, uint8_t* dest, const uint8_t* src, size_t total,
                 uint32_t startOffset, uint8_t chunk, Lock lock, bool dropWhileBusy);
     int exchange(CommandPacket& request, uint8_t* answer, Lock lock, bool trace);
+    HidChannel& channelOf(LinkRoute route) { return route == LinkRoute::Receiver ? receiver_ : wired_; }
 
     std::atomic<uint16_t> dataBlockSize_{kMaxDataBlockSize};
     // Transactions running now; the command and lighting locks let two overlap.

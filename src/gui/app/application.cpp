@@ -9,7 +9,6 @@
 #include "gui/app/registered_messages.h"
 #include "gui/devices/device_list_binding.h"
 #include "gui/ui/resource_paths.h"
-#include "sim/simulation.h"
 
 #include <QApplication>
 #include <QDir>
@@ -69,18 +68,12 @@ void printAppUsage(std::ostream& out) {
 }
 
 namespace {
-bool installSimulation(const AppOptions& options) {
-    std::vector<sim::Identity> identities = sim::defaultSimulationIdentities();
-    if (!options.simulateList.isEmpty()) {
-        identities.clear();
-        std::string error;
-        if (!sim::parseIdentityList(options.simulateList.toStdString(), identities, error)) {
-            std::cerr << "v38-device: --simulate: " << error << "\n";
-            return false;
-        }
-    }
-    setProcessHidBackend(sim::makeSimulation(identities));
-    return true;
+bool installSimulation(const AppOptions& options, const SimulationInstaller& installer) {
+    std::string error = "virtual devices are not part of this build";
+    if (installer && installer(options.simulateList.toStdString(), error))
+        return true;
+    std::cerr << "v38-device: --simulate: " << error << "\n";
+    return false;
 }
 
 bool hasDisplay() {
@@ -98,7 +91,7 @@ void loadSkin(QApplication& app) {
 }
 } // namespace
 
-int runApplication(int argc, char** argv) {
+int runApplication(int argc, char** argv, const SimulationInstaller& simulation) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -148,7 +141,7 @@ int runApplication(int argc, char** argv) {
         }
         if (!bus->isConnected())
             bus.reset();
-        if (options.simulate && !installSimulation(options))
+        if (options.simulate && !installSimulation(options, simulation))
             return 2;
 
         // 6. The skin; 9. the main window and the loop.

@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <ostream>
+#include <string>
 
 namespace v38 {
 
@@ -20,7 +22,12 @@ struct AppOptions {
 bool parseAppOptions(const QStringList& arguments, AppOptions& options, QString& error);
 void printAppUsage(std::ostream& out);
 
+// Installs the virtual devices named by a --simulate list (empty: the default set) as the process's
+// HID backend; false with a message when the list is wrong. The executable provides it, so the
+// window's library never links the simulator.
+using SimulationInstaller = std::function<bool(const std::string& list, std::string& error)>;
+
 // The whole program; argc/argv are handed to QApplication. Returns the exit code.
-int runApplication(int argc, char** argv);
+int runApplication(int argc, char** argv, const SimulationInstaller& simulation);
 
 } // namespace v38

@@ -1,11 +1,11 @@
 #include "gui/app/main_wnd.h"
 
+#include "core/devices/shell_device.h"
 #include "core/platform/debug_log.h"
 #include "gui/app/about_wnd.h"
 #include "gui/app/desktop_settings.h"
 #include "gui/app/message_bus.h"
 #include "gui/app/msg_wnd.h"
-#include "gui/app/shell_device.h"
 #include "gui/app/tool_report.h"
 #include "gui/app/window_layout.h"
 #include "gui/app/window_message_sink.h"
@@ -104,9 +104,9 @@ void CMainWnd::initWindow() {
     m_tray->setToolTip("V38");
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
-            postMessage(mainmsg::kTray, 0, msg::kLButtonUp);
+            postMessage(wm::kTray, 0, msg::kLButtonUp);
         else if (reason == QSystemTrayIcon::Context)
-            postMessage(mainmsg::kTray, 0, msg::kRButtonUp);
+            postMessage(wm::kTray, 0, msg::kRButtonUp);
     });
     if (QSystemTrayIcon::isSystemTrayAvailable())
         m_tray->show();
@@ -265,7 +265,7 @@ void CMainWnd::applyLanguage(int index) {
     update();
     for (WindowBase* window : {m_setWnd.data(), m_aboutWnd.data(), m_musicWnd.data()})
         if (window)
-            window->sendMessage(mainmsg::kLanguage, 0, 0);
+            window->sendMessage(wm::kLanguage, 0, 0);
 }
 
 // --- light control
@@ -301,19 +301,19 @@ void CMainWnd::removeShellDevice(ShellDevice* device) {
 
 void CMainWnd::broadcastWindowHidden(int hidden) {
     for (ShellDevice* device : m_devices)
-        if (device->shellDeviceKind() == kShellMouse || device->shellDeviceKind() == kShellKeyboard)
+        if (device->shellDeviceKind() == kKindIndexMouse || device->shellDeviceKind() == kKindIndexKeyboard)
             device->setWindowHidden(hidden);
 }
 
 void CMainWnd::broadcastLightControl(int on) {
     for (ShellDevice* device : m_devices)
-        if (device->shellDeviceKind() != kShellHeadset)
+        if (device->shellDeviceKind() != kKindIndexHeadset)
             device->setLightControl(on);
 }
 
 void CMainWnd::broadcastWindowForeground(int foreground) {
     for (ShellDevice* device : m_devices)
-        if (device->shellDeviceKind() != kShellHeadset)
+        if (device->shellDeviceKind() != kKindIndexHeadset)
             device->setWindowForeground(foreground);
 }
 
@@ -368,8 +368,8 @@ void CMainWnd::showTrayMenu() {
     QVector<MenuItem> items;
     if (!readMenuFile(menuFilePath("menu.xml"), items))
         return;
-    m_trayMenu = buildMenu(items, nullptr,
-                           [this](const QString& name) { postMessage(mainmsg::kMenuCommand, 0, 0, name); });
+    m_trayMenu =
+        buildMenu(items, nullptr, [this](const QString& name) { postMessage(wm::kMenuCommand, 0, 0, name); });
     m_fonts.apply(m_trayMenu);
     // The desktop places the menu beside its panel; the cursor is where the click was.
     m_trayMenu->popup(QCursor::pos());

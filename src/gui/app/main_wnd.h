@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/platform/message_sink.h"
+#include "core/platform/window_messages.h"
 #include "gui/app/font_table.h"
 #include "gui/app/language_list.h"
 #include "gui/app/language_settings.h"
@@ -25,21 +26,6 @@ namespace v38 {
 class MessageBus;
 class ShellDevice;
 class WindowMessageSink;
-
-// Window messages of the main window that are plain numbers.
-namespace mainmsg {
-constexpr unsigned kTray = 1025;
-constexpr unsigned kKeyboardHook = 1054;
-constexpr unsigned kMenuCommand = 1145;
-constexpr unsigned kDpiNotice = 1224;
-constexpr unsigned kShowProgress = 3072;
-constexpr unsigned kLanguage = 3089;
-constexpr unsigned kDeviceArrived = 3090;
-constexpr unsigned kDeviceRemoved = 3091;
-constexpr unsigned kOpenSettings = 3093;
-constexpr unsigned kClearUpdateMark = 3094;
-constexpr unsigned kEntryVisibility = 3331;
-} // namespace mainmsg
 
 namespace mainTimer {
 constexpr int kLayout = 1011;

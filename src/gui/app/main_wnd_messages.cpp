@@ -155,61 +155,62 @@ bool CMainWnd::handleWhileActive(const WindowMessage& m, qintptr& result) {
         update();
         debugOutput("界面 DPI 发生变化");
         return true;
-    case mainmsg::kDpiNotice:
+    case wm::kDpiNotice:
         debugOutput("界面 DPI 1发生变化");
         return true;
-    case mainmsg::kTray:
+    case wm::kTray:
         if (m.lParam == msg::kLButtonUp)
             toggleFromTray();
         else if (m.lParam == msg::kRButtonUp)
             setTimer(nullptr, mainTimer::kTrayMenu, 10);
         return true;
-    case mainmsg::kKeyboardHook:
+    case wm::kKeyboardHook:
         if (subsystems.keyboardHook && (m.wParam == 0 || m.wParam == 1))
             subsystems.keyboardHook(m.wParam == 1);
         return true;
-    case mainmsg::kMenuCommand:
+    case wm::kMenuCommand:
         onMenuCommand(m.data.toString());
         return true;
-    case mainmsg::kShowProgress:
+    case wm::kShowProgress:
         if (QWidget* progress = findControl("setting_progress"))
             progress->setVisible(true);
         return true;
-    case mainmsg::kLanguage:
+    case wm::kLanguage:
         applyLanguage(static_cast<int>(m.wParam));
         if (subsystems.rebuildKeyTexts)
             subsystems.rebuildKeyTexts();
         return true;
-    case mainmsg::kDeviceArrived:
+    case wm::kDeviceArrived:
         if (deviceList.deviceArrived)
             deviceList.deviceArrived(m.wParam);
         return true;
-    case mainmsg::kDeviceRemoved:
+    case wm::kDeviceRemoved:
         if (deviceList.deviceRemoved)
             deviceList.deviceRemoved(m.wParam);
         return true;
-    case mainmsg::kOpenSettings:
+    case wm::kOpenSettings:
         if (subsystems.openSettingsWindow)
             subsystems.openSettingsWindow();
         return true;
-    case mainmsg::kClearUpdateMark:
+    case wm::kClearUpdateMark:
         if (auto* button = findControlAs<QPushButton>("setbtn")) {
             button->setProperty("updateMark", false);
             button->style()->unpolish(button);
             button->style()->polish(button);
         }
         return true;
-    case mainmsg::kEntryVisibility:
+    case wm::kEntryVisibility:
         if (deviceList.entryVisibility)
             deviceList.entryVisibility(m.wParam, m.lParam);
         return true;
-    case 3332:
+    case wm::kStartEntryTimer:
         if (deviceList.entryTimerRequest)
             deviceList.entryTimerRequest(m.wParam, m.lParam);
         return true;
-    case 3328:
-    case 3329:
-    case 3330:
+    case wm::kActiveSlot:
+    case wm::kPowerByte:
+    case wm::kFamilyReserved:
+    case wm::kProductVersion:
         return true;
     default:
         return false;

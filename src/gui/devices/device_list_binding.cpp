@@ -1,11 +1,11 @@
 #include "gui/devices/device_list_binding.h"
 
+#include "core/devices/generic_device.h"
 #include "core/platform/clock.h"
 #include "core/platform/data_folders.h"
 #include "gui/app/main_wnd.h"
 #include "gui/devices/device_option_ui.h"
 #include "gui/devices/device_page.h"
-#include "gui/devices/listed_device.h"
 #include "gui/devices/mp_device_power_ui.h"
 #include "gui/devices/qt_timer_service.h"
 #include "gui/ui/language_texts.h"
@@ -36,8 +36,8 @@ DeviceListBinding::DeviceListBinding(CMainWnd& window, std::shared_ptr<HidBacken
     context.timers = m_timers;
     context.clock = &systemClock();
     context.folders = {userDataHome(), resourceFolder()};
-    std::shared_ptr<HidBackend> factoryBackend = m_backend;
-    context.factory = [factoryBackend](int) { return std::make_unique<ListedDevice>(factoryBackend); };
+    // Every kind gets the generic device object until its family's object exists.
+    context.factory = [](DeviceSetup setup) { return std::make_unique<GenericDevice>(std::move(setup)); };
     m_list = std::make_unique<DeviceList>(std::move(context));
     m_list->setObserver(this);
     installHooks();
@@ -70,10 +70,10 @@ void DeviceListBinding::installHooks() {
     hooks.deviceArrived = [this](qintptr row) { m_list->deviceArrived(static_cast<int>(row)); };
     hooks.deviceRemoved = [this](qintptr row) { m_list->deviceRemoved(static_cast<int>(row)); };
     hooks.entryVisibility = [this](qintptr kind, qintptr show) {
-        m_list->entryVisibility(static_cast<int>(kind), show != 0);
+        m_list->entryVisibility(kindIndexFromNumber(kind), show != 0);
     };
     hooks.entryTimerRequest = [this](qintptr wParam, qintptr lParam) {
-        m_list->handleMessage(kMsgStartEntryTimer, static_cast<uintptr_t>(wParam), lParam);
+        m_list->handleMessage(wm::kStartEntryTimer, static_cast<uintptr_t>(wParam), lParam);
     };
     hooks.connectedDeviceCount = [this] { return m_list->visibleEntryCount(); };
     hooks.scrollEntries = [this](int step) {
@@ -182,7 +182,7 @@ void DeviceListBinding::refreshEntry(int index) {
     option->setVisible(entry.visible);
     // The battery panel is filled at once instead of after the entry's first power timer.
     if (appears && entry.device && entry.device->hasReceiverVariant())
-        entry.device->refreshPowerState();
+        refreshPowerState(*entry.device);
     LanguageTexts::current().apply(option);
 }
 

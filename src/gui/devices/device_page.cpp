@@ -4,34 +4,18 @@
 #include "core/devices/zelvix_usb_device.h"
 #include "gui/devices/device_key_button_ui.h"
 #include "gui/devices/device_picture.h"
+#include "gui/devices/key_picture_view.h"
 #include "gui/devices/select_panel_ui.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QThread>
 #include <QVBoxLayout>
 
 namespace v38 {
 
 namespace {
-constexpr int kMouse = 0, kKeyboard = 1, kMousePad = 2, kHeadset = 3;
-
-// Which feature tabs (page types 1..8) each kind shows.
-bool featureShown(int kindIndex, int type) {
-    switch (kindIndex) {
-    case kKeyboard:
-        return type >= 1 && type <= 4;
-    case kMouse:
-        return type >= 1 && type <= 5;
-    case kHeadset:
-        return type == 1 || type >= 6;
-    default:
-        return type == 1;
-    }
-}
-
 // Text ids of the feature tabs.
 constexpr const char* kFeatureText[] = {"Op_tab_light",  "Op_tab_key",   "Op_tab_macro", "Op_tab_system",
                                         "Op_tab_cursor", "Op_tab_voice", "Op_tab_magic", "Op_tab_virtual"};
@@ -40,21 +24,6 @@ constexpr const char* kFeatureCaption[] = {"Lighting", "Keys",  "Macros", "Syste
                                            "Cursor",   "Voice", "Magic",  "Virtual 7.1"};
 } // namespace
 
-const char* DevicePage::rootClassName(int kindIndex) {
-    switch (kindIndex) {
-    case kMouse:
-        return "ZelvixMouseDevice";
-    case kKeyboard:
-        return "ZelvixKeyboardDevice";
-    case kMousePad:
-        return "ZelvixMousePadDevice";
-    case kHeadset:
-        return "ZelvixHS6533Device";
-    default:
-        return "ZelvixDevice";
-    }
-}
-
 const std::vector<const char*>& DevicePage::featureTabNames() {
     static const std::vector<const char*> names = {"deng_Op_tab",   "key_Op_tab",       "macro_Op_tab",
                                                    "system_Op_tab", "cursor_Op_tab",    "6533_voice_Op_tab",
@@ -62,9 +31,9 @@ const std::vector<const char*>& DevicePage::featureTabNames() {
     return names;
 }
 
-DevicePage::DevicePage(int kindIndex, CZelvixUSBDevice* device, QWidget* parent)
+DevicePage::DevicePage(DeviceKindIndex kindIndex, CZelvixUSBDevice* device, QWidget* parent)
     : QWidget(parent), m_kindIndex(kindIndex), m_device(device) {
-    setObjectName(QLatin1String(rootClassName(kindIndex)));
+    setObjectName(QLatin1String(deviceKind(kindIndex).pageClassName));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
@@ -75,7 +44,7 @@ DevicePage::DevicePage(int kindIndex, CZelvixUSBDevice* device, QWidget* parent)
     m_picture->setMinimumHeight(210);
     auto* pictureLayout = new QVBoxLayout(m_picture);
     pictureLayout->setContentsMargins(12, 12, 12, 12);
-    if (kindIndex == kKeyboard)
+    if (kindIndex == kKindIndexKeyboard)
         m_picture->setObjectName(QStringLiteral("keyboard_device_key_light"));
     DevicePicture picture = buildDevicePicture(kindIndex, m_picture);
     m_picturePanel = picture.panel;
@@ -93,7 +62,8 @@ DevicePage::DevicePage(int kindIndex, CZelvixUSBDevice* device, QWidget* parent)
     column->addWidget(m_functionSwitch, 6);
     buildFunctionPages();
     if (m_device) {
-        m_device->setPanelView(this);
+        m_keyPicture = new KeyPictureView(m_device->lights(), m_buttons, m_picturePanel, this);
+        m_device->functionPages().setListener(this);
         m_device->bindPanelControls();
     }
     checkFeatureTab(1);
@@ -104,8 +74,10 @@ DevicePage::~DevicePage() {
 }
 
 void DevicePage::detachDevice() {
-    if (m_device && m_device->panelView() == this)
-        m_device->setPanelView(nullptr);
+    if (m_keyPicture)
+        m_keyPicture->detach();
+    if (m_device)
+        m_device->functionPages().setListener(nullptr);
     m_device = nullptr;
 }
 
@@ -122,14 +94,16 @@ void DevicePage::buildFeatureTabs(QWidget* row) {
         tab->setProperty("group", QStringLiteral("feature_tabs_%1").arg(m_kindIndex));
         tab->setProperty("role", QStringLiteral("feature-tab"));
         tab->setProperty("textid", QLatin1String(kFeatureText[i]));
-        tab->setVisible(featureShown(m_kindIndex, type));
+        tab->setVisible(deviceKind(m_kindIndex).showsFeature(type));
         // The device object picks the function tabs of the page type.
         connect(tab, &QPushButton::clicked, this, [this, type] {
             checkFeatureTab(type);
-            if (m_device)
+            if (m_device) {
                 m_device->showFunctionPage(type);
-            else
-                selectFunctionTabs(0, 0);
+            } else {
+                m_functionSwitch->setCurrentIndex(0);
+                m_keyFunctionSwitch->setCurrentIndex(0);
+            }
         });
         layout->addWidget(tab);
     }
@@ -152,8 +126,9 @@ QWidget* DevicePage::placeholder(const char* name, QWidget* parent) {
 }
 
 void DevicePage::buildFunctionPages() {
-    // Function tab 0 holds the key function tabs; 1 macros (the headset's virtual surround); 2 the
-    // cursor; 3 the system settings.
+    // Function tab 0 holds the profile panel beside the key function tabs; the kind table names the
+    // panels of the other places. A place without a panel is an empty page, so tab numbers stay alike.
+    const FunctionPanels& panels = deviceKind(m_kindIndex).panels;
     auto* first = new QWidget(m_functionSwitch);
     auto* firstLayout = new QHBoxLayout(first);
     firstLayout->setContentsMargins(0, 0, 0, 0);
@@ -162,25 +137,15 @@ void DevicePage::buildFunctionPages() {
     m_keyFunctionSwitch = new QStackedWidget(first);
     m_keyFunctionSwitch->setObjectName(QStringLiteral("device_key_function_switch"));
     firstLayout->addWidget(m_keyFunctionSwitch, 3);
-    m_keyFunctionSwitch->addWidget(placeholder("LightControlItem", m_keyFunctionSwitch));
-    const bool headset = m_kindIndex == kHeadset;
-    const bool keys = m_kindIndex == kKeyboard || m_kindIndex == kMouse;
-    m_keyFunctionSwitch->addWidget(headset ? placeholder("Voice6533ControlItem", m_keyFunctionSwitch)
-                                   : keys  ? placeholder("KeySetControlItem", m_keyFunctionSwitch)
-                                           : new QWidget(m_keyFunctionSwitch));
-    m_keyFunctionSwitch->addWidget(headset ? placeholder("MagicControlItem", m_keyFunctionSwitch)
-                                   : m_kindIndex == kMouse
-                                       ? placeholder("ShootControlItem", m_keyFunctionSwitch)
-                                       : new QWidget(m_keyFunctionSwitch));
+    for (const char* name : panels.keyFunctionTabs)
+        m_keyFunctionSwitch->addWidget(name ? placeholder(name, m_keyFunctionSwitch)
+                                            : new QWidget(m_keyFunctionSwitch));
     m_functionSwitch->addWidget(first);
-    m_functionSwitch->addWidget(headset ? placeholder("VirtualSetItem", m_functionSwitch)
-                                : keys  ? placeholder("MacroControlItem", m_functionSwitch)
-                                        : new QWidget(m_functionSwitch));
-    m_functionSwitch->addWidget(m_kindIndex == kMouse
-                                    ? placeholder("mouse_device_seting_layout", m_functionSwitch)
-                                    : new QWidget(m_functionSwitch));
-    m_functionSwitch->addWidget(keys ? placeholder("system_setting_layout", m_functionSwitch)
-                                     : new QWidget(m_functionSwitch));
+    for (size_t tab = 1; tab < panels.functionTabs.size(); ++tab) {
+        const char* name = panels.functionTabs[tab];
+        m_functionSwitch->addWidget(name ? placeholder(name, m_functionSwitch)
+                                         : new QWidget(m_functionSwitch));
+    }
 }
 
 void DevicePage::checkFeatureTab(int type) {
@@ -190,47 +155,11 @@ void DevicePage::checkFeatureTab(int type) {
             tab->setChecked(static_cast<int>(i) + 1 == type);
 }
 
-std::vector<PanelButton> DevicePage::keyPictureButtons() {
-    std::vector<PanelButton> list;
-    list.reserve(m_buttons.size());
-    for (CDeviceKeyButtonUI* button : m_buttons)
-        list.push_back(
-            {button->objectName().toStdString(), button->property("userData").toString().toStdString()});
-    return list;
-}
-
-void DevicePage::paintLightButton(size_t button, uint8_t red, uint8_t green, uint8_t blue,
-                                  uint8_t intensity) {
-    if (button >= m_buttons.size())
-        return;
-    CDeviceKeyButtonUI* target = m_buttons[button];
-    const quint32 colour = red | green << 8 | blue << 16;
-    if (QThread::currentThread() == thread()) {
-        // Hidden buttons are skipped.
-        if (!target->isHidden())
-            target->setLight(colour, intensity, true);
-        return;
-    }
-    QPointer<CDeviceKeyButtonUI> guarded(target);
-    QMetaObject::invokeMethod(
-        this,
-        [guarded, colour, intensity] {
-            if (guarded && !guarded->isHidden())
-                guarded->setLight(colour, intensity, true);
-        },
-        Qt::QueuedConnection);
-}
-
-void DevicePage::repaintKeyPicture() {
-    if (m_picturePanel)
-        m_picturePanel->update();
-}
-
-void DevicePage::selectFunctionTabs(int functionTab, int keyFunctionTab) {
-    if (functionTab >= 0 && functionTab < m_functionSwitch->count())
-        m_functionSwitch->setCurrentIndex(functionTab);
-    if (keyFunctionTab >= 0 && keyFunctionTab < m_keyFunctionSwitch->count())
-        m_keyFunctionSwitch->setCurrentIndex(keyFunctionTab);
+void DevicePage::functionPagesChanged(const FunctionPages& pages) {
+    if (pages.functionTab() < m_functionSwitch->count())
+        m_functionSwitch->setCurrentIndex(pages.functionTab());
+    if (pages.keyFunctionTab() < m_keyFunctionSwitch->count())
+        m_keyFunctionSwitch->setCurrentIndex(pages.keyFunctionTab());
 }
 
 } // namespace v38

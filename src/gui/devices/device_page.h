@@ -1,9 +1,11 @@
 // DevicePage: the page of one device object in "device_switch": the device picture, the feature tabs
 // and the function pages ("device_function_switch", "device_key_function_switch") that hold the
-// panels of later subsystems. It is the device object's panel view.
+// panels of later subsystems. The kind table says which tabs and panels a kind has. The page observes
+// the device's function pages; its key picture view observes the device's lights.
 #pragma once
 
-#include "core/devices/device_panel_view.h"
+#include "core/devices/device_kinds.h"
+#include "core/devices/function_pages.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -16,22 +18,21 @@ namespace v38 {
 
 class CDeviceKeyButtonUI;
 class CSelectPanelUI;
+class KeyPictureView;
 class CZelvixUSBDevice;
 
-class DevicePage : public QWidget, public DevicePanelView {
+class DevicePage : public QWidget, public FunctionPagesListener {
     Q_OBJECT
 public:
-    // Root class name of each kind index's page.
-    static const char* rootClassName(int kindIndex);
     // The feature tabs in page-type order (type = index + 1).
     static const std::vector<const char*>& featureTabNames();
 
-    DevicePage(int kindIndex, CZelvixUSBDevice* device, QWidget* parent = nullptr);
+    DevicePage(DeviceKindIndex kindIndex, CZelvixUSBDevice* device, QWidget* parent = nullptr);
     ~DevicePage() override;
 
-    int kindIndex() const { return m_kindIndex; }
+    DeviceKindIndex kindIndex() const { return m_kindIndex; }
     CZelvixUSBDevice* device() const { return m_device; }
-    // The device object goes before the page: it stops being its view.
+    // The device object goes before the page: the page stops observing it.
     void detachDevice();
     QStackedWidget* functionSwitch() const { return m_functionSwitch; }
     QStackedWidget* keyFunctionSwitch() const { return m_keyFunctionSwitch; }
@@ -41,13 +42,10 @@ public:
     CSelectPanelUI* selectPanel() const { return m_picturePanel; }
     const std::vector<CDeviceKeyButtonUI*>& pictureButtons() const { return m_buttons; }
 
-    // DevicePanelView
-    std::vector<PanelButton> keyPictureButtons() override;
-    // From any thread: the repaint itself runs on the window's thread.
-    void paintLightButton(size_t button, uint8_t red, uint8_t green, uint8_t blue,
-                          uint8_t intensity) override;
-    void repaintKeyPicture() override;
-    void selectFunctionTabs(int functionTab, int keyFunctionTab) override;
+    KeyPictureView* keyPictureView() const { return m_keyPicture; }
+
+    // FunctionPagesListener
+    void functionPagesChanged(const FunctionPages& pages) override;
 
 private:
     QWidget* placeholder(const char* name, QWidget* parent);
@@ -56,13 +54,14 @@ private:
     // Tab of the feature row that is checked for a page type.
     void checkFeatureTab(int type);
 
-    int m_kindIndex;
+    DeviceKindIndex m_kindIndex;
     CZelvixUSBDevice* m_device;
     QWidget* m_picture = nullptr;
     QStackedWidget* m_functionSwitch = nullptr;
     QStackedWidget* m_keyFunctionSwitch = nullptr;
     CSelectPanelUI* m_picturePanel = nullptr;
     std::vector<CDeviceKeyButtonUI*> m_buttons;
+    KeyPictureView* m_keyPicture = nullptr;
 };
 
 } // namespace v38

@@ -144,27 +144,27 @@ void buildHeadset(DevicePicture& picture) {
 
 } // namespace
 
-DevicePicture buildDevicePicture(int kindIndex, QWidget* parent) {
+DevicePicture buildDevicePicture(DeviceKindIndex kindIndex, QWidget* parent) {
     DevicePicture picture;
     picture.panel = new CSelectPanelUI(parent);
     switch (kindIndex) {
-    case 0:
+    case kKindIndexMouse:
         picture.panel->setObjectName(QStringLiteral("mouse_device_key_light"));
         buildMouse(picture);
         break;
-    case 1:
+    case kKindIndexKeyboard:
         picture.panel->setObjectName(QStringLiteral("device_key_light"));
         buildKeyboard(picture);
         break;
-    case 2:
+    case kKindIndexMousePad:
         picture.panel->setObjectName(QStringLiteral("mousepad_device_key_light"));
         buildMousePad(picture);
         break;
-    case 3:
+    case kKindIndexHeadset:
         picture.panel->setObjectName(QStringLiteral("hs6533_device_key_light"));
         buildHeadset(picture);
         break;
-    default:
+    case kKindIndexNone:
         break;
     }
     return picture;

@@ -2,6 +2,8 @@
 // keyboard's keys come from the generated key cap table; the other kinds' buttons are placed here.
 #pragma once
 
+#include "core/devices/device_kinds.h"
+
 #include <vector>
 
 class QWidget;
@@ -17,7 +19,7 @@ struct DevicePicture {
     std::vector<CDeviceKeyButtonUI*> buttons;
 };
 
-// kindIndex 0 mouse, 1 keyboard, 2 mouse pad, 3 headset; parent is the picture's container.
-DevicePicture buildDevicePicture(int kindIndex, QWidget* parent);
+// parent is the picture's container.
+DevicePicture buildDevicePicture(DeviceKindIndex kindIndex, QWidget* parent);
 
 } // namespace v38

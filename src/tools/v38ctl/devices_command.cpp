@@ -2,6 +2,7 @@
 
 #include "core/devices/capture_thread.h"
 #include "core/devices/device_list.h"
+#include "core/devices/generic_device.h"
 #include "core/hid/hid_channel.h"
 #include "core/platform/message_queue.h"
 #include "core/platform/timer_queue.h"
@@ -15,17 +16,6 @@
 namespace v38::ctl {
 
 namespace {
-
-// A device object that only watches: no lighting stream, and reachability asked of the receiver.
-class WatchedDevice : public CZelvixUSBDevice {
-public:
-    using CZelvixUSBDevice::CZelvixUSBDevice;
-    ~WatchedDevice() override { stopAllThreads(); }
-
-    bool isReceiverLinked() override {
-        return commandLink().isOpen() && (!onReceiverRoute() || commandLink().ReceiverQuery());
-    }
-};
 
 std::atomic<bool> interrupted{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
@@ -55,13 +45,13 @@ private:
     struct sigaction oldTerm_ = {};
 };
 
-const char* routeName(uint16_t kind) {
+const char* routeName(DeviceKindCode kind) {
     return isReceiverKind(kind) ? "receiver" : "cable";
 }
 
-const char* kindName(uint16_t kind) {
-    int index = kindIndexOfKindCode(kind);
-    return index >= 0 ? DeviceKindTable()[static_cast<size_t>(index)].name : "unknown";
+const char* kindName(DeviceKindCode kind) {
+    DeviceKindIndex index = kindIndexOfKindCode(kind);
+    return index != kKindIndexNone ? deviceKind(index).name : "unknown";
 }
 
 std::string firmwareOf(const std::string& path) {
@@ -126,8 +116,9 @@ struct Session {
         context.window = &window;
         context.timers = &timers;
         context.clock = &clock;
-        context.factory = [this](int) {
-            auto device = std::make_unique<WatchedDevice>(backend);
+        // Watching only: no lighting stream.
+        context.factory = [](DeviceSetup setup) {
+            auto device = std::make_unique<GenericDevice>(std::move(setup));
             device->setSoftwareLightingControl(false);
             return device;
         };

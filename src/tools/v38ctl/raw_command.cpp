@@ -26,7 +26,7 @@ constexpr DeviceTarget kTargets[] = {
     {"mousepad", 0x320F, 0x1004, 0}, {"headset", 0x0C76, 0x1630, 0},
 };
 
-int modeOfKind(uint16_t kind) {
+int modeOfKind(DeviceKindCode kind) {
     switch (kind) {
     case kKindKeyboardReceiver:
     case kKindMouseReceiver:
@@ -350,20 +350,15 @@ int runRaw(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return failure;
 
     DeviceLink link;
-    HidChannel& channel = mode == 2 ? link.receiverChannel() : link.wiredChannel();
-    {
-        std::lock_guard io(link.ioLock());
-        if (!channel.open(path, true, true, true, false)) {
-            err << "v38ctl: cannot open " << path << ": " << hidOpenErrorText(channel.lastOpenError());
-            if (channel.lastOpenError() == HidOpenError::AccessDenied)
-                err << " (install packaging/60-v38-device.rules into /etc/udev/rules.d/, then replug the "
-                       "device; see README)";
-            err << '\n';
-            return 1;
-        }
-        link.setOpen(true);
-        if (mode != 0)
-            link.setMode(mode);
+    const LinkRoute route = mode == 2 ? LinkRoute::Receiver : LinkRoute::Cable;
+    if (!link.openRoute(route, path, mode)) {
+        HidChannel& channel = route == LinkRoute::Receiver ? link.receiverChannel() : link.wiredChannel();
+        err << "v38ctl: cannot open " << path << ": " << hidOpenErrorText(channel.lastOpenError());
+        if (channel.lastOpenError() == HidOpenError::AccessDenied)
+            err << " (install packaging/60-v38-device.rules into /etc/udev/rules.d/, then replug the "
+                   "device; see README)";
+        err << '\n';
+        return 1;
     }
     for (const Step& step : steps) {
         int result = step.operation->run(&link, step.arguments, out, err);

@@ -1,6 +1,6 @@
 #include "core/devices/device_list.h"
-#include "core/devices/device_messages.h"
 #include "core/platform/timer_queue.h"
+#include "core/platform/window_messages.h"
 #include "fakes/scripted_hid_backend.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +15,10 @@ struct Observer : DeviceListObserver {
     std::vector<int> changed;
 };
 
-struct SeveralView : DevicePanelView {
-    void setSeveralDevicesVisible(bool several) override { this->several = several; }
+struct SeveralView : LightingPanelListener {
+    void lightingPanelChanged(const LightingPanelState& state) override {
+        several = state.severalDevicesVisible();
+    }
     bool several = false;
 };
 
@@ -29,15 +31,16 @@ protected:
         context.backend = std::make_shared<test::ScriptedHidBackend>();
         context.timers = &timers;
         context.clock = &clock;
-        context.factory = [this, backend = context.backend](int kindIndex) {
-            auto device = std::make_unique<CZelvixUSBDevice>(backend, clock);
-            device->setPanelView(&views[static_cast<size_t>(kindIndex)]);
+        context.factory = [this](DeviceSetup setup) {
+            DeviceKindIndex kind = kindIndexOfKindCode(setup.identity.kind);
+            auto device = std::make_unique<CZelvixUSBDevice>(std::move(setup));
+            device->lightingPanel().setListener(&views[static_cast<size_t>(kind)]);
             return device;
         };
         list = std::make_unique<DeviceList>(std::move(context));
         list->setObserver(&observer);
         list->createInitialDevices();
-        for (int row : {4, 0, 8})
+        for (int row : {kRowMouse, kRowKeyboard, kRowMousePad})
             list->deviceArrived(row);
     }
 
@@ -130,17 +133,17 @@ TEST_F(DeviceListModel, VisibilityMessagesAndTimerRequests) {
     list->hideEntry(1);
     list->hideEntry(2);
     // Show: selected because no entry is visible; a second show selects nothing new.
-    EXPECT_TRUE(list->handleMessage(kMsgEntryVisibility, kKindIndexKeyboard, 1));
-    EXPECT_TRUE(list->handleMessage(kMsgEntryVisibility, kKindIndexMousePad, 1));
+    EXPECT_TRUE(list->handleMessage(wm::kEntryVisibility, kKindIndexKeyboard, 1));
+    EXPECT_TRUE(list->handleMessage(wm::kEntryVisibility, kKindIndexMousePad, 1));
     EXPECT_EQ(visible(), (std::vector<bool>{false, true, true}));
     EXPECT_EQ(list->selectedEntry(), 1);
-    EXPECT_TRUE(list->handleMessage(kMsgEntryVisibility, kKindIndexKeyboard, 0));
+    EXPECT_TRUE(list->handleMessage(wm::kEntryVisibility, kKindIndexKeyboard, 0));
     EXPECT_EQ(list->selectedEntry(), 2);
     // The headset has no entry yet: ignored.
-    EXPECT_TRUE(list->handleMessage(kMsgEntryVisibility, kKindIndexHeadset, 1));
+    EXPECT_TRUE(list->handleMessage(wm::kEntryVisibility, kKindIndexHeadset, 1));
     EXPECT_EQ(list->entryCount(), 3u);
 
-    EXPECT_TRUE(list->handleMessage(kMsgStartEntryTimer, kKindIndexMousePad, 1002 << 16 | 500));
+    EXPECT_TRUE(list->handleMessage(wm::kStartEntryTimer, kKindIndexMousePad, 1002 << 16 | 500));
     EXPECT_TRUE(timers.timerRunning(&list->entry(2), DeviceList::kTimerResync));
     EXPECT_FALSE(list->handleMessage(3089, 0, 0));
 }

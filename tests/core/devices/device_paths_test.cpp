@@ -12,18 +12,22 @@ namespace {
 TEST(DevicePaths, DeviceFoldersAreCreatedAndNamesStayInside) {
     std::filesystem::path home = std::filesystem::path(testing::TempDir()) / "v38-device-paths";
     std::filesystem::remove_all(home);
-    CZelvixUSBDevice device;
-    device.setFolders({home.string(), "/opt/v38"});
-    device.setKindName("keyboard");
-    EXPECT_EQ(device.dataFolder(), home.string() + "/keyboard/");
+    auto deviceNamed = [&](const char* kindName) {
+        DeviceSetup setup;
+        setup.folders = {home.string(), "/opt/v38"};
+        setup.kindName = kindName;
+        return std::make_unique<CZelvixUSBDevice>(std::move(setup));
+    };
+    auto device = deviceNamed("keyboard");
+    EXPECT_EQ(device->dataFolder(), home.string() + "/keyboard/");
     EXPECT_TRUE(std::filesystem::is_directory(home / "keyboard"));
-    EXPECT_EQ(device.defaultDataFolder(), "/opt/v38/DefaultData/");
-    EXPECT_EQ(device.defaultProfilePath(), "/opt/v38/DefaultData/keyboard.Json");
+    EXPECT_EQ(device->defaultDataFolder(), "/opt/v38/DefaultData/");
+    EXPECT_EQ(device->defaultProfilePath(), "/opt/v38/DefaultData/keyboard.Json");
 
     for (const char* bad : {"", "..", ".", "a/b", "a\\b"}) {
-        device.setKindName(bad);
-        EXPECT_EQ(device.dataFolder(), "") << bad;
-        EXPECT_EQ(device.defaultProfilePath(), "") << bad;
+        auto named = deviceNamed(bad);
+        EXPECT_EQ(named->dataFolder(), "") << bad;
+        EXPECT_EQ(named->defaultProfilePath(), "") << bad;
     }
     EXPECT_EQ(deviceDataFolder("", "mouse"), "");
     std::filesystem::remove_all(home);

@@ -74,23 +74,5 @@ TEST(EntryIcons, ByIconKindAndVariant) {
     EXPECT_EQ(DeviceEntry{}.icons.normal, "common/device_ico/unknow_device_normal.png");
 }
 
-TEST(DeviceKinds, TablesAgreeWithTheSupportedInterfaces) {
-    for (size_t i = 0; i < kDeviceKindCount; ++i) {
-        const DeviceKindInfo& kind = DeviceKindTable()[i];
-        EXPECT_EQ(findDeviceKind(kind.vendorId, kind.productId, kind.iconKind, kind.iconVariant),
-                  static_cast<int>(i));
-        EXPECT_EQ(kindIndexOfKindCode(static_cast<uint16_t>(kind.iconKind)), static_cast<int>(i));
-        // The cable-route command interface of the kind is in the supported table.
-        bool found = false;
-        for (const SupportedInterface& row : SupportedInterfaceTable())
-            found = found || (row.vendorId == kind.vendorId && row.productId == kind.productId &&
-                              row.kind == kind.iconKind && row.role == kRoleCommand);
-        EXPECT_TRUE(found) << kind.name;
-    }
-    EXPECT_EQ(findDeviceKind(0x320F, 0x2000, 6, 0), -1); // the receivers have no row of their own
-    EXPECT_EQ(kindIndexOfKindCode(kKindMouseReceiver), kKindIndexMouse);
-    EXPECT_EQ(kindIndexOfKindCode(4), -1);
-}
-
 } // namespace
 } // namespace v38

@@ -1,4 +1,5 @@
 #include "core/devices/zelvix_usb_device.h"
+#include "core/platform/clock.h"
 #include "core/protocol/command_packet.h"
 #include "fakes/scripted_hid_backend.h"
 
@@ -11,41 +12,53 @@ namespace {
 
 using test::ScriptedHidBackend;
 
-struct RecordingView : DevicePanelView {
+// The panels' observers: the key picture re-reads what the lights painted, the function tabs record
+// what each page type asked for.
+struct RecordingView : KeyPictureListener, FunctionPagesListener {
     struct Paint {
         size_t button;
         uint8_t red, green, blue, intensity;
         bool operator==(const Paint&) const = default;
     };
-    std::vector<PanelButton> buttons;
+    DeviceLights* lights = nullptr;
     std::vector<Paint> paints;
     std::vector<std::pair<int, int>> tabs;
 
-    std::vector<PanelButton> keyPictureButtons() override { return buttons; }
-    void paintLightButton(size_t button, uint8_t red, uint8_t green, uint8_t blue,
-                          uint8_t intensity) override {
-        paints.push_back({button, red, green, blue, intensity});
+    void lightButtonsChanged() override {
+        for (size_t i = 0; i < lights->pictureButtonCount(); ++i)
+            if (std::optional<ButtonPaint> paint = lights->buttonPaint(i))
+                paints.push_back({i, paint->red, paint->green, paint->blue, paint->intensity});
     }
-    void selectFunctionTabs(int functionTab, int keyFunctionTab) override {
-        tabs.emplace_back(functionTab, keyFunctionTab);
+    void functionPagesChanged(const FunctionPages& pages) override {
+        tabs.emplace_back(pages.lastSelection().functionTab, pages.lastSelection().keyFunctionTab);
     }
 };
+
+DeviceSetup setupWith(std::shared_ptr<HidBackend> backend, Clock& clock, int keyCount, int lightCount) {
+    DeviceSetup setup;
+    setup.backend = std::move(backend);
+    setup.clock = &clock;
+    setup.keyCount = keyCount;
+    setup.lightCount = lightCount;
+    return setup;
+}
 
 class DeviceBase : public ::testing::Test {
 protected:
     std::shared_ptr<ScriptedHidBackend> backend = std::make_shared<ScriptedHidBackend>();
     ManualClock clock;
-    CZelvixUSBDevice device{backend, clock};
+    CZelvixUSBDevice device{setupWith(backend, clock, 0, 0)};
     RecordingView view;
 
-    void SetUp() override { device.setPanelView(&view); }
+    void SetUp() override {
+        view.lights = &device.lights();
+        device.lights().setListener(&view);
+        device.functionPages().setListener(&view);
+    }
 
     void openRoute(bool receiver) {
-        DeviceLink& link = device.commandLink();
-        HidChannel& channel = receiver ? link.receiverChannel() : link.wiredChannel();
-        ASSERT_TRUE(channel.open(ScriptedHidBackend::kPath, true, true, true, false));
-        link.setOpen(true);
-        link.setMode(receiver ? 2 : 1);
+        ASSERT_TRUE(device.commandLink().openRoute(receiver ? LinkRoute::Receiver : LinkRoute::Cable,
+                                                   ScriptedHidBackend::kPath, receiver ? 2 : 1));
     }
 
     std::vector<test::Report> commands(uint8_t code) const {
@@ -59,9 +72,10 @@ protected:
 
 // Only "key_N" names below the key count and "light_N" user data below the light count bind.
 TEST_F(DeviceBase, BindPanelControlsKeepsPositionsWithinTheCounts) {
-    view.buttons = {{"key_0", ""},      {"key_169", "light_169"}, {"key_170", "light_170"},
-                    {"key_200", ""},    {"key_7x", ""},           {"other", "light_0"},
-                    {"key_", "light_"}, {"key_-1", "light_+1"},   {"KEY_1", "x"}};
+    const std::vector<PictureButton> buttons = {
+        {"key_0", ""},      {"key_169", "light_169"}, {"key_170", "light_170"},
+        {"key_200", ""},    {"key_7x", ""},           {"other", "light_0"},
+        {"key_", "light_"}, {"key_-1", "light_+1"},   {"KEY_1", "x"}};
     struct Case {
         int keyCount, lightCount;
         std::vector<std::pair<int, int>> keys, lights; // position -> button
@@ -78,13 +92,14 @@ TEST_F(DeviceBase, BindPanelControlsKeepsPositionsWithinTheCounts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keyCount);
         view.paints.clear();
-        device.setKeyCount(c.keyCount);
-        device.setLightCount(c.lightCount);
+        device.lights().setKeyCount(c.keyCount);
+        device.lights().setLightCount(c.lightCount);
+        device.lights().setPictureButtons(buttons);
         device.bindPanelControls();
         for (auto [position, button] : c.keys)
-            EXPECT_EQ(device.keyButton(position), button) << "key " << position;
+            EXPECT_EQ(device.lights().keyButton(position), button) << "key " << position;
         for (auto [position, button] : c.lights)
-            EXPECT_EQ(device.lightButton(position), button) << "light " << position;
+            EXPECT_EQ(device.lights().lightButton(position), button) << "light " << position;
         ASSERT_EQ(view.paints.size(), c.paintedWhite.size());
         for (size_t i = 0; i < c.paintedWhite.size(); ++i)
             EXPECT_EQ(view.paints[i], (RecordingView::Paint{c.paintedWhite[i], 255, 255, 255, 255}));
@@ -100,7 +115,7 @@ TEST(FunctionPage, TabsByTypeAndKind) {
         {4, 3, 0, 2}, {7, 2, 0, 2}, {5, 1, 2, -1}, {1, 1, 0, 0},  {0, 2, 0, 0},  {9, 7, 0, 0},  {-4, 2, 0, 0},
     };
     for (const Case& c : cases) {
-        FunctionTabs tabs = functionPageTabs(c.type, c.kind);
+        FunctionTabs tabs = functionPageTabs(c.type, kindCodeFromNumber(c.kind));
         EXPECT_EQ(std::tie(tabs.functionTab, tabs.keyFunctionTab), std::tie(c.functionTab, c.keyFunctionTab))
             << "type " << c.type << " kind " << c.kind;
     }
@@ -108,9 +123,9 @@ TEST(FunctionPage, TabsByTypeAndKind) {
 
 TEST_F(DeviceBase, ShowFunctionPageSelectsTheTabsOfTheDeviceKind) {
     EXPECT_EQ(device.functionPageType(), 1);
-    device.setIdentity(SupportedInterfaceTable()[10]); // headset
+    device.setIdentity(SupportedInterfaceTable()[kRowHeadset]);
     device.showFunctionPage(4);
-    device.setIdentity(SupportedInterfaceTable()[6]); // mouse through its receiver: still a mouse
+    device.setIdentity(SupportedInterfaceTable()[kRowMouseReceiver]); // still a mouse
     device.showFunctionPage(4);
     EXPECT_EQ(view.tabs, (std::vector<std::pair<int, int>>{{0, 2}, {3, -1}}));
     EXPECT_EQ(device.functionPageType(), 4);
@@ -118,12 +133,12 @@ TEST_F(DeviceBase, ShowFunctionPageSelectsTheTabsOfTheDeviceKind) {
 }
 
 TEST_F(DeviceBase, SendLightFrameStreamsOnTheCableOnlyAndAlwaysRepaints) {
-    view.buttons = {{"", "light_1"}, {"", "light_0"}};
-    device.setLightCount(2);
+    device.lights().setPictureButtons({{"", "light_1"}, {"", "light_0"}});
+    device.lights().setLightCount(2);
     device.bindPanelControls();
     device.setLedValue(0, packLedValue(255, 128, 0, 128));
     device.setLedValue(1, packLedValue(10, 20, 30, 255));
-    const std::vector<RecordingView::Paint> repaint = {{1, 255, 128, 0, 128}, {0, 10, 20, 30, 255}};
+    const std::vector<RecordingView::Paint> repaint = {{0, 10, 20, 30, 255}, {1, 255, 128, 0, 128}};
 
     openRoute(false);
     view.paints.clear();
@@ -153,34 +168,54 @@ TEST_F(DeviceBase, SendLightFrameStreamsOnTheCableOnlyAndAlwaysRepaints) {
     EXPECT_EQ(backend->writeCount(), 0u);
 }
 
-TEST_F(DeviceBase, AFailedFrameSendPausesTheCaller) {
-    device.setLightCount(1);
+// A failed send holds frames back for 200 ms without making the caller (the window's thread) wait.
+TEST_F(DeviceBase, AFailedFrameSendHoldsFramesBackWithoutWaiting) {
+    device.lights().setLightCount(1);
     const Clock::TimePoint before = clock.now();
     device.sendLightFrame(); // link closed: the send returns 0
-    EXPECT_EQ(clock.now() - before, std::chrono::milliseconds(200));
+    EXPECT_EQ(clock.now(), before);
+    openRoute(false);
+    device.sendLightFrame();
+    EXPECT_TRUE(commands(kCmdLightingFrame).empty());
+    clock.advance(std::chrono::milliseconds(200));
+    device.sendLightFrame();
+    EXPECT_EQ(commands(kCmdLightingFrame).size(), 1u);
+}
+
+// The headset's LEDs take output reports of their own: its frames never go out as command 18.
+TEST_F(DeviceBase, KindsWhoseLedsTakeOtherReportsSendNoFrames) {
+    DeviceSetup setup = deviceSetupOf(kKindIndexHeadset, SupportedInterfaceTable()[kRowHeadset]);
+    setup.backend = backend;
+    setup.clock = &clock;
+    CZelvixUSBDevice headset(std::move(setup));
+    ASSERT_TRUE(headset.commandLink().openRoute(LinkRoute::Cable, ScriptedHidBackend::kPath));
+    headset.setLedValue(0, packLedValue(1, 2, 3, 255));
+    headset.sendLightFrame();
+    EXPECT_EQ(headset.lights().frame()[2], 2);
+    EXPECT_EQ(backend->writeCount(), 0u);
 }
 
 TEST_F(DeviceBase, LedValuesAreBoundedAndClearedByEverySetLightCount) {
-    device.setLightCount(3);
+    device.lights().setLightCount(3);
     device.setLedValue(2, 0x11223344);
     device.setLedValue(3, 7);
     device.setLedValue(-1, 7);
     EXPECT_EQ(device.getLedValue(2), 0x11223344u);
     EXPECT_EQ(device.getLedValue(3), 0u);
     EXPECT_EQ(device.getLedValue(-1), 0u);
-    device.setLightCount(3); // same count: lists kept, values cleared
+    device.lights().setLightCount(3); // same count: lists kept, values cleared
     EXPECT_EQ(device.getLedValue(2), 0u);
-    EXPECT_EQ(device.lightFrame().size(), 9u);
-    device.setLightCount(-5);
-    EXPECT_EQ(device.lightCount(), 0);
+    EXPECT_EQ(device.lights().frame().size(), 9u);
+    device.lights().setLightCount(-5);
+    EXPECT_EQ(device.lights().lightCount(), 0);
 }
 
 TEST_F(DeviceBase, SoftwareLightingControlHandsLightingToTheHostOnlyForACabledKeyboard) {
     openRoute(false);
-    device.setIdentity(SupportedInterfaceTable()[4]); // mouse
+    device.setIdentity(SupportedInterfaceTable()[kRowMouse]);
     device.setSoftwareLightingControl(true);
     EXPECT_TRUE(commands(kCmdHostLighting).empty());
-    device.setIdentity(SupportedInterfaceTable()[0]); // keyboard on the cable
+    device.setIdentity(SupportedInterfaceTable()[kRowKeyboard]); // on the cable
     device.setSoftwareLightingControl(false);
     EXPECT_TRUE(commands(kCmdHostLighting).empty());
     device.setSoftwareLightingControl(true);
@@ -189,15 +224,21 @@ TEST_F(DeviceBase, SoftwareLightingControlHandsLightingToTheHostOnlyForACabledKe
 
 TEST_F(DeviceBase, ReceiverVariantDrivesTheBatteryGroupAndPowerPolling) {
     PowerPanel panel(kKindMouseCable, 0);
-    device.setHasReceiverVariant(true);
-    device.setPowerPanel(&panel);
-    EXPECT_TRUE(panel.batteryGroupShown());
-    device.pausePowerPolling(true);
-    EXPECT_TRUE(device.powerPollingPaused());
-    device.setHasReceiverVariant(false);
+    DeviceSetup wireless = setupWith(backend, clock, 0, 0);
+    wireless.hasReceiverVariant = true;
+    wireless.powerPanel = &panel;
+    {
+        CZelvixUSBDevice mouse(std::move(wireless));
+        EXPECT_TRUE(panel.batteryGroupShown());
+        mouse.pausePowerPolling(true);
+        EXPECT_TRUE(mouse.powerPollingPaused());
+    }
+    DeviceSetup wired = setupWith(backend, clock, 0, 0);
+    wired.powerPanel = &panel;
+    CZelvixUSBDevice pad(std::move(wired));
     EXPECT_FALSE(panel.batteryGroupShown());
-    device.pausePowerPolling(false); // ignored without a receiver variant
-    EXPECT_TRUE(device.powerPollingPaused());
+    pad.pausePowerPolling(true); // ignored without a receiver variant
+    EXPECT_FALSE(pad.powerPollingPaused());
 }
 
 TEST(DeviceStep, ByteArithmeticOfTheEffects) {

@@ -32,10 +32,8 @@ protected:
 
     // Opens the route of the mode as the device list does: channel, open flag, mode.
     void openRoute(int mode) {
-        HidChannel& channel = mode == 2 ? link.receiverChannel() : link.wiredChannel();
-        ASSERT_TRUE(channel.open(ScriptedHidBackend::kPath, true, true, true, false));
-        link.setOpen(true);
-        link.setMode(mode);
+        ASSERT_TRUE(link.openRoute(mode == 2 ? LinkRoute::Receiver : LinkRoute::Cable,
+                                   ScriptedHidBackend::kPath, mode));
     }
 
     std::vector<std::string> traceLines() {

@@ -2,9 +2,9 @@
 // for the device objects and the debug stream.
 #pragma once
 
+#include "core/devices/shell_device.h"
 #include "core/platform/debug_log.h"
 #include "gui/app/main_wnd.h"
-#include "gui/app/shell_device.h"
 #include "gui/ui/language_texts.h"
 #include "gui/ui/resource_paths.h"
 
@@ -22,12 +22,12 @@
 namespace v38 {
 
 struct FakeDevice : ShellDevice {
-    explicit FakeDevice(int kind) : kind(kind) {}
-    int shellDeviceKind() const override { return kind; }
+    explicit FakeDevice(DeviceKindIndex kind) : kind(kind) {}
+    DeviceKindIndex shellDeviceKind() const override { return kind; }
     void setWindowHidden(int value) override { hidden.push_back(value); }
     void setLightControl(int value) override { light.push_back(value); }
     void setWindowForeground(int value) override { foreground.push_back(value); }
-    int kind;
+    DeviceKindIndex kind;
     std::vector<int> hidden, light, foreground;
 };
 
@@ -85,7 +85,8 @@ protected:
     QTemporaryDir dir;
     DebugSink previousSink;
     std::vector<std::string> debug;
-    FakeDevice mouse{kShellMouse}, keyboard{kShellKeyboard}, pad{kShellMousePad}, headset{kShellHeadset};
+    FakeDevice mouse{kKindIndexMouse}, keyboard{kKindIndexKeyboard}, pad{kKindIndexMousePad},
+        headset{kKindIndexHeadset};
     std::unique_ptr<CMainWnd> window;
 };
 

@@ -132,16 +132,16 @@ TEST_F(MainWndTest, TrayClickHidesAVisibleWindowAndRestoresAMinimisedOne) {
     createAndInit();
     fireLayoutTimer();
     ASSERT_TRUE(window->isVisible());
-    window->sendMessage(mainmsg::kTray, 0, msg::kLButtonUp);
+    window->sendMessage(wm::kTray, 0, msg::kLButtonUp);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(keyboard.hidden, std::vector<int>{1});
     window->showMinimized();
-    window->sendMessage(mainmsg::kTray, 0, msg::kLButtonUp);
+    window->sendMessage(wm::kTray, 0, msg::kLButtonUp);
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->isMinimized());
     EXPECT_EQ(keyboard.hidden, (std::vector<int>{1, 0}));
     // The right button opens the menu from a 10 ms timer.
-    window->sendMessage(mainmsg::kTray, 0, msg::kRButtonUp);
+    window->sendMessage(wm::kTray, 0, msg::kRButtonUp);
     EXPECT_TRUE(window->isTimerActive(nullptr, mainTimer::kTrayMenu));
 }
 
@@ -193,10 +193,10 @@ TEST_F(MainWndTest, NumberedMessagesReachTheirHandlersAndThePlacesLeftForLaterSu
     window->subsystems.audioData = [&](quint32 kind, const QByteArray& data) {
         calls.push_back("audio " + std::to_string(kind) + " " + std::to_string(data.size()));
     };
-    window->sendMessage(mainmsg::kDeviceArrived, 4);
-    window->sendMessage(mainmsg::kDeviceRemoved, 6);
-    window->sendMessage(mainmsg::kEntryVisibility, 1, 0);
-    window->sendMessage(mainmsg::kOpenSettings);
+    window->sendMessage(wm::kDeviceArrived, 4);
+    window->sendMessage(wm::kDeviceRemoved, 6);
+    window->sendMessage(wm::kEntryVisibility, 1, 0);
+    window->sendMessage(wm::kOpenSettings);
     window->sendMessage(msg::kCopyData, 0, 1, QByteArray("abc"));
     window->sendMessage(msg::kCopyData, 0, 3, QByteArray("abc")); // other kinds: ignored
     window->sendMessage(msg::kCopyData, 0, 2, QByteArray());      // empty: ignored
@@ -204,10 +204,10 @@ TEST_F(MainWndTest, NumberedMessagesReachTheirHandlersAndThePlacesLeftForLaterSu
               (std::vector<std::string>{"arrived 4", "removed 6", "entry 1 0", "settings", "audio 1 3"}));
 
     EXPECT_FALSE(window->findControl("setting_progress")->isVisibleTo(window.get()));
-    window->sendMessage(mainmsg::kShowProgress);
+    window->sendMessage(wm::kShowProgress);
     EXPECT_TRUE(window->findControl("setting_progress")->isVisibleTo(window.get()));
     window->findControl("setbtn")->setProperty("updateMark", true);
-    window->sendMessage(mainmsg::kClearUpdateMark);
+    window->sendMessage(wm::kClearUpdateMark);
     EXPECT_FALSE(window->findControl("setbtn")->property("updateMark").toBool());
 
     // A game message restarts the 5 s restore timer.
@@ -244,7 +244,7 @@ TEST_F(MainWndTest, ShutdownStopsEveryWorkerAndReleasesASenderWaitingOnTheWindow
 TEST_F(MainWndTest, ASentMessageFromAWorkerRunsOnTheWindowAndReturnsItsAnswer) {
     createAndInit();
     std::atomic<intptr_t> answer{-1};
-    std::thread worker([&] { answer = window->messageSink().send(mainmsg::kDeviceArrived, 2, 0); });
+    std::thread worker([&] { answer = window->messageSink().send(wm::kDeviceArrived, 2, 0); });
     int arrived = -1;
     window->deviceList.deviceArrived = [&](qintptr row) { arrived = static_cast<int>(row); };
     while (arrived < 0)
@@ -293,7 +293,7 @@ TEST_F(MainWndTest, TheAboutWindowOpensOnceAndItsSystemCloseEndsOnlyIt) {
         QWidget* about = window->findChild<CAboutWnd*>();
         ASSERT_NE(about, nullptr);
         version = about->findChild<QLabel*>("software_ver_label")->text();
-        window->sendMessage(mainmsg::kMenuCommand, 0, 0, QString("about_menu")); // already open: nothing
+        window->sendMessage(wm::kMenuCommand, 0, 0, QString("about_menu")); // already open: nothing
         const QWidgetList windows = QApplication::topLevelWidgets();
         nestedOpens = std::count_if(windows.begin(), windows.end(), [](QWidget* w) {
             auto* base = qobject_cast<WindowBase*>(w);
@@ -301,7 +301,7 @@ TEST_F(MainWndTest, TheAboutWindowOpensOnceAndItsSystemCloseEndsOnlyIt) {
         });
         static_cast<WindowBase*>(about)->sendMessage(msg::kSysCommand, msg::kScClose);
     });
-    window->sendMessage(mainmsg::kMenuCommand, 0, 0, QString("ABOUT_MENU"));
+    window->sendMessage(wm::kMenuCommand, 0, 0, QString("ABOUT_MENU"));
     EXPECT_EQ(nestedOpens, 1);
     EXPECT_TRUE(version.endsWith("V1.0.0.0")) << version.toStdString();
     EXPECT_TRUE(version.startsWith(LanguageTexts::current().text("software_rev_text")));
@@ -311,7 +311,7 @@ TEST_F(MainWndTest, TheAboutWindowOpensOnceAndItsSystemCloseEndsOnlyIt) {
 
 TEST_F(MainWndTest, TheExitMenuItemEndsTheProgram) {
     createAndInit();
-    window->sendMessage(mainmsg::kMenuCommand, 0, 0, QString("exit"));
+    window->sendMessage(wm::kMenuCommand, 0, 0, QString("exit"));
     EXPECT_TRUE(window->isClosed());
 }
 

@@ -101,7 +101,7 @@ TEST_F(MainWndTest, FirstStartAppliesLanguageZeroAndSwitchesRebuildFontsOnlyWhen
     ASSERT_TRUE(saved.readLanguageId(id));
     EXPECT_EQ(id, 2052);
 
-    window->sendMessage(mainmsg::kLanguage, 1);
+    window->sendMessage(wm::kLanguage, 1);
     EXPECT_EQ(window->currentLanguage(), 1);
     EXPECT_EQ(window->fonts().face(), "Verdana Unicode MS");
     EXPECT_EQ(window->fonts().rebuildCount(), 2);
@@ -109,15 +109,15 @@ TEST_F(MainWndTest, FirstStartAppliesLanguageZeroAndSwitchesRebuildFontsOnlyWhen
     ASSERT_TRUE(saved.readLanguageId(id));
     EXPECT_EQ(id, 1033);
 
-    window->sendMessage(mainmsg::kLanguage, 3);
+    window->sendMessage(wm::kLanguage, 3);
     EXPECT_EQ(window->currentLanguage(), 3);
     EXPECT_EQ(window->fonts().rebuildCount(), 2);
 
     // The same index again, or one outside the list, changes nothing.
     debug.clear();
-    window->sendMessage(mainmsg::kLanguage, 3);
-    window->sendMessage(mainmsg::kLanguage, 4);
-    window->sendMessage(mainmsg::kLanguage, -2);
+    window->sendMessage(wm::kLanguage, 3);
+    window->sendMessage(wm::kLanguage, 4);
+    window->sendMessage(wm::kLanguage, -2);
     EXPECT_EQ(window->currentLanguage(), 3);
     EXPECT_FALSE(debugSaid("写成功"));
 }

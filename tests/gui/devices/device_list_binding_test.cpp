@@ -6,6 +6,7 @@
 #include "gui/devices/device_list_binding.h"
 #include "gui/devices/device_option_ui.h"
 #include "gui/devices/device_page.h"
+#include "gui/devices/key_picture_view.h"
 #include "gui/devices/mp_device_power_ui.h"
 #include "gui/devices/select_panel_ui.h"
 #include "sim/virtual_hid_backend.h"
@@ -18,8 +19,6 @@
 namespace v38 {
 namespace {
 
-constexpr int kKindMouse = 0;
-constexpr int kKindKeyboard = 1;
 // Generous: the capture thread runs every 100 ms on a shared machine.
 constexpr int kWaitMs = 10000;
 
@@ -36,14 +35,14 @@ protected:
         MainWndTest::TearDown();
     }
 
-    int entryOf(int kind) const { return binding->list().entryOfKind(kind); }
-    bool entryShown(int kind) const {
+    int entryOf(DeviceKindIndex kind) const { return binding->list().entryOfKind(kind); }
+    bool entryShown(DeviceKindIndex kind) const {
         const int entry = entryOf(kind);
         CDeviceOptionUI* option = binding->entryWidget(entry);
         return entry >= 0 && binding->list().entry(static_cast<size_t>(entry)).visible && option &&
                !option->isHidden();
     }
-    bool entrySelected(int kind) const {
+    bool entrySelected(DeviceKindIndex kind) const {
         const int entry = entryOf(kind);
         CDeviceOptionUI* option = binding->entryWidget(entry);
         return entryShown(kind) && binding->list().selectedEntry() == entry &&
@@ -52,7 +51,7 @@ protected:
     QStackedWidget* deviceSwitch() { return window->findControlAs<QStackedWidget>("device_switch"); }
     bool noticeShown() { return !window->findControl("No_device_Link")->isHidden(); }
     // The page "device_switch" shows is the page of the kind's device.
-    bool pageShownFor(int kind) {
+    bool pageShownFor(DeviceKindIndex kind) {
         const DeviceEntry& entry = binding->list().entry(static_cast<size_t>(entryOf(kind)));
         return deviceSwitch()->currentWidget() == binding->devicePage(entry.devicePanelIndex) &&
                !deviceSwitch()->isHidden();
@@ -63,21 +62,21 @@ protected:
 };
 
 TEST_F(DeviceListBindingTest, StartsWithTheNoticeAndHiddenMouseAndKeyboardEntries) {
-    ASSERT_GE(entryOf(kKindMouse), 0);
-    ASSERT_GE(entryOf(kKindKeyboard), 0);
-    EXPECT_FALSE(entryShown(kKindMouse));
-    EXPECT_FALSE(entryShown(kKindKeyboard));
+    ASSERT_GE(entryOf(kKindIndexMouse), 0);
+    ASSERT_GE(entryOf(kKindIndexKeyboard), 0);
+    EXPECT_FALSE(entryShown(kKindIndexMouse));
+    EXPECT_FALSE(entryShown(kKindIndexKeyboard));
     EXPECT_TRUE(noticeShown());
     EXPECT_EQ(window->deviceList.connectedDeviceCount(), 0);
 }
 
 TEST_F(DeviceListBindingTest, WiredMouseAppearsAndIsSelectedThenUnpluggingShowsTheNotice) {
     ASSERT_TRUE(backend->plug(sim::Identity::Mouse));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return entrySelected(kKindMouse); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entrySelected(kKindIndexMouse); }, kWaitMs));
     EXPECT_FALSE(noticeShown());
-    EXPECT_TRUE(pageShownFor(kKindMouse));
+    EXPECT_TRUE(pageShownFor(kKindIndexMouse));
     auto* power = window->findControlAs<QStackedWidget>("device_power_switch");
-    const DeviceEntry& entry = binding->list().entry(static_cast<size_t>(entryOf(kKindMouse)));
+    const DeviceEntry& entry = binding->list().entry(static_cast<size_t>(entryOf(kKindIndexMouse)));
     EXPECT_EQ(power->currentWidget(), binding->powerWidget(entry.powerIndex));
     // The mouse has a battery: the panel shows the charge the device reports.
     CMpDevicePowerUI* panel = binding->powerWidget(entry.powerIndex);
@@ -87,7 +86,7 @@ TEST_F(DeviceListBindingTest, WiredMouseAppearsAndIsSelectedThenUnpluggingShowsT
 
     ASSERT_TRUE(backend->unplug(sim::Identity::Mouse));
     ASSERT_TRUE(QTest::qWaitFor([&] { return noticeShown(); }, kWaitMs));
-    EXPECT_FALSE(entryShown(kKindMouse));
+    EXPECT_FALSE(entryShown(kKindIndexMouse));
     EXPECT_EQ(binding->list().deviceTab(), 0);
     EXPECT_EQ(deviceSwitch()->currentIndex(), 0);
     EXPECT_TRUE(deviceSwitch()->isHidden());
@@ -98,37 +97,38 @@ TEST_F(DeviceListBindingTest, ReceiverOnlyMouseStaysHiddenUntilReachable) {
     ASSERT_TRUE(backend->setWirelessOn(sim::Identity::MouseReceiver, false));
     ASSERT_TRUE(backend->plug(sim::Identity::MouseReceiver));
     // The receiver is claimed, but its mouse does not answer: no entry.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return binding->list().family(kKindMouse).size() == 1; }, kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return binding->list().family(kKindIndexMouse).size() == 1; }, kWaitMs));
     QTest::qWait(600);
-    EXPECT_FALSE(entryShown(kKindMouse));
+    EXPECT_FALSE(entryShown(kKindIndexMouse));
     EXPECT_TRUE(noticeShown());
 
     ASSERT_TRUE(backend->setWirelessOn(sim::Identity::MouseReceiver, true));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return entrySelected(kKindMouse); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entrySelected(kKindIndexMouse); }, kWaitMs));
     EXPECT_FALSE(noticeShown());
-    EXPECT_TRUE(pageShownFor(kKindMouse));
+    EXPECT_TRUE(pageShownFor(kKindIndexMouse));
 }
 
 TEST_F(DeviceListBindingTest, ClickingAnEntryAndThePreviousNextButtonsSelect) {
     ASSERT_TRUE(backend->plug(sim::Identity::Mouse));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return entrySelected(kKindMouse); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entrySelected(kKindIndexMouse); }, kWaitMs));
     ASSERT_TRUE(backend->plug(sim::Identity::Keyboard));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return entryShown(kKindKeyboard); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entryShown(kKindIndexKeyboard); }, kWaitMs));
     auto* prev = window->findControlAs<QPushButton>("device_select_prev");
     auto* next = window->findControlAs<QPushButton>("device_select_next");
     EXPECT_FALSE(prev->isHidden());
     EXPECT_FALSE(next->isHidden());
 
-    QTest::mouseClick(binding->entryWidget(entryOf(kKindKeyboard))->selectOption(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return entrySelected(kKindKeyboard); }, kWaitMs));
-    EXPECT_FALSE(binding->entryWidget(entryOf(kKindMouse))->selectOption()->isChecked());
-    EXPECT_TRUE(pageShownFor(kKindKeyboard));
+    QTest::mouseClick(binding->entryWidget(entryOf(kKindIndexKeyboard))->selectOption(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entrySelected(kKindIndexKeyboard); }, kWaitMs));
+    EXPECT_FALSE(binding->entryWidget(entryOf(kKindIndexMouse))->selectOption()->isChecked());
+    EXPECT_TRUE(pageShownFor(kKindIndexKeyboard));
 
     const int before = binding->list().selectedEntry();
     QTest::mouseClick(prev, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return binding->list().selectedEntry() != before; }, kWaitMs));
-    EXPECT_TRUE(entrySelected(kKindMouse));
-    EXPECT_TRUE(pageShownFor(kKindMouse));
+    EXPECT_TRUE(entrySelected(kKindIndexMouse));
+    EXPECT_TRUE(pageShownFor(kKindIndexMouse));
 }
 
 } // namespace
@@ -139,12 +139,12 @@ namespace {
 
 TEST_F(DeviceListBindingTest, FeatureTabsSelectTheFunctionPagesThroughTheDevice) {
     ASSERT_TRUE(backend->plug(sim::Identity::Keyboard));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return entrySelected(kKindKeyboard); }, kWaitMs));
-    const DeviceEntry& entry = binding->list().entry(static_cast<size_t>(entryOf(kKindKeyboard)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entrySelected(kKindIndexKeyboard); }, kWaitMs));
+    const DeviceEntry& entry = binding->list().entry(static_cast<size_t>(entryOf(kKindIndexKeyboard)));
     auto* page = qobject_cast<DevicePage*>(binding->devicePage(entry.devicePanelIndex));
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->objectName(), "ZelvixKeyboardDevice");
-    EXPECT_EQ(entry.device->panelView(), page);
+    EXPECT_EQ(page->device(), entry.device);
     struct Case {
         const char* tab;
         int functionTab, keyFunctionTab;
@@ -175,8 +175,8 @@ namespace {
 
 TEST_F(DeviceListBindingTest, PicturesHoldTheirButtonsAndShowTheDeviceColoursLive) {
     ASSERT_TRUE(backend->plug(sim::Identity::Keyboard));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return entrySelected(kKindKeyboard); }, kWaitMs));
-    const DeviceEntry& entry = binding->list().entry(static_cast<size_t>(entryOf(kKindKeyboard)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entrySelected(kKindIndexKeyboard); }, kWaitMs));
+    const DeviceEntry& entry = binding->list().entry(static_cast<size_t>(entryOf(kKindIndexKeyboard)));
     auto* page = qobject_cast<DevicePage*>(binding->devicePage(entry.devicePanelIndex));
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->selectPanel()->objectName(), "device_key_light");
@@ -203,17 +203,17 @@ TEST_F(DeviceListBindingTest, PicturesHoldTheirButtonsAndShowTheDeviceColoursLiv
 
     // The other kinds' pictures: mouse 11 keys and 15 lights, pad 15 lights, headset 13 lights.
     struct Count {
-        int kind;
+        DeviceKindIndex kind;
         const char* panel;
         size_t keys, lights;
     };
-    for (const Count& c :
-         {Count{0, "mouse_device_key_light", 11, 15}, Count{2, "mousepad_device_key_light", 0, 15},
-          Count{3, "hs6533_device_key_light", 0, 13}}) {
+    for (const Count& c : {Count{kKindIndexMouse, "mouse_device_key_light", 11, 15},
+                           Count{kKindIndexMousePad, "mousepad_device_key_light", 0, 15},
+                           Count{kKindIndexHeadset, "hs6533_device_key_light", 0, 13}}) {
         DevicePage other(c.kind, nullptr);
         EXPECT_EQ(other.selectPanel()->objectName(), c.panel);
         size_t keys = 0, lights = 0;
-        for (const PanelButton& button : other.keyPictureButtons()) {
+        for (const PictureButton& button : KeyPictureView::pictureButtons(other.pictureButtons())) {
             keys += button.name.rfind("key_", 0) == 0;
             lights += button.userData.rfind("light_", 0) == 0;
         }
@@ -230,16 +230,16 @@ namespace {
 
 TEST_F(DeviceListBindingTest, ACableIntoAReceiverMouseSwitchesRouteAndKeepsTheEntry) {
     ASSERT_TRUE(backend->plug(sim::Identity::MouseReceiver));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return entrySelected(kKindMouse); }, kWaitMs));
-    CZelvixUSBDevice* mouse = binding->list().entry(static_cast<size_t>(entryOf(kKindMouse))).device;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entrySelected(kKindIndexMouse); }, kWaitMs));
+    CZelvixUSBDevice* mouse = binding->list().entry(static_cast<size_t>(entryOf(kKindIndexMouse))).device;
     ASSERT_NE(mouse, nullptr);
     EXPECT_TRUE(mouse->onReceiverRoute());
 
     ASSERT_TRUE(backend->plug(sim::Identity::Mouse));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !mouse->onReceiverRoute(); }, kWaitMs));
-    EXPECT_TRUE(entrySelected(kKindMouse));
-    EXPECT_TRUE(pageShownFor(kKindMouse));
-    EXPECT_EQ(binding->list().family(kKindMouse).size(), 1u);
+    EXPECT_TRUE(entrySelected(kKindIndexMouse));
+    EXPECT_TRUE(pageShownFor(kKindIndexMouse));
+    EXPECT_EQ(binding->list().family(kKindIndexMouse).size(), 1u);
 }
 
 } // namespace

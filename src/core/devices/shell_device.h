@@ -2,15 +2,14 @@
 // Device objects implement it; the window broadcasts to those of the kinds each call concerns.
 #pragma once
 
-namespace v38 {
+#include "core/devices/device_kinds.h"
 
-// Kind index of the device list: 0 mouse, 1 keyboard, 2 mouse pad, 3 headset.
-enum ShellDeviceKind { kShellMouse = 0, kShellKeyboard = 1, kShellMousePad = 2, kShellHeadset = 3 };
+namespace v38 {
 
 class ShellDevice {
 public:
     virtual ~ShellDevice() = default;
-    virtual int shellDeviceKind() const = 0;
+    virtual DeviceKindIndex shellDeviceKind() const = 0;
     // Mice and keyboards skip their status polling while the window is hidden.
     virtual void setWindowHidden(int hidden) = 0;
     // Mouse pads, mice and keyboards: whether the program drives the lighting in software.

@@ -1,0 +1,73 @@
+// What only some device families can do, as small interfaces a family implements when it has the
+// ability. Callers ask for an ability at run time (abilityOf) instead of calling empty operations.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace v38 {
+
+class CZelvixUSBDevice;
+
+// One key function: type, first and second parameter.
+using KeyFunctionList = std::vector<std::array<uint8_t, 3>>;
+
+// Keyboard and mouse: the key table, the macros it binds and the key chosen for assignment.
+class KeyTableAbility {
+public:
+    virtual ~KeyTableAbility() = default;
+    virtual void selectKey(int position) = 0;
+    virtual int selectedKey() const = 0;
+    virtual void repairMacroBindings() = 0;
+    virtual std::vector<int> collectUsedMacros() = 0;
+    virtual int writeKeyTable(int slot, const KeyFunctionList& keys) = 0;
+    virtual int writeKeyTableFromProfile(int slot) = 0;
+    virtual int writeMacros(const std::vector<int>& macros) = 0;
+};
+
+// The profile files of a device and the onboard mode record they are written to.
+class ProfileAbility {
+public:
+    virtual ~ProfileAbility() = default;
+    virtual void setProfileFilePaths() = 0;
+    virtual std::string profileName() const = 0;
+    virtual void saveProfile() = 0;
+    virtual void loadDefaultProfile() = 0;
+    virtual void loadNameLists() = 0;
+    virtual int commitAndReloadProfile() = 0;
+    virtual void refreshPanel() = 0;
+    virtual int writeModeRecord(int slot, int byte0, int a, int b, int c) = 0;
+};
+
+// Lighting driven from the profile, the music and the other devices.
+class LightingAbility {
+public:
+    virtual ~LightingAbility() = default;
+    virtual int applyLightingFromProfile() = 0;
+    virtual void setLightInfo(const std::array<int, 4>& values) = 0;
+    virtual void feedAudioLevels(const uint8_t* levels, size_t count) = 0;
+    virtual void feedExternalColour(uint8_t red, uint8_t green, uint8_t blue) = 0;
+};
+
+// Battery and reachability: the power block for the battery panel, and whether the receiver reaches
+// its wireless device.
+class PowerAbility {
+public:
+    virtual ~PowerAbility() = default;
+    virtual void refreshPowerState() = 0;
+    virtual bool isReceiverLinked() = 0;
+};
+
+template <class Ability>
+Ability* abilityOf(CZelvixUSBDevice* device) {
+    return dynamic_cast<Ability*>(device);
+}
+
+// A device without the power ability counts as reachable and has no power state to refresh.
+bool isReceiverLinked(CZelvixUSBDevice& device);
+void refreshPowerState(CZelvixUSBDevice& device);
+
+} // namespace v38

@@ -1,0 +1,42 @@
+// KeyPictureView: the key picture's observer of its device's lights. It gives the lights the picture's
+// buttons and repaints the light buttons from what the lights painted; notices from other threads are
+// coalesced into one repaint on the window's thread.
+#pragma once
+
+#include "core/lighting/device_lights.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <atomic>
+#include <vector>
+
+namespace v38 {
+
+class CDeviceKeyButtonUI;
+
+class KeyPictureView : public QObject, public KeyPictureListener {
+    Q_OBJECT
+public:
+    KeyPictureView(DeviceLights& lights, std::vector<CDeviceKeyButtonUI*> buttons, QWidget* picture,
+                   QObject* parent);
+    ~KeyPictureView() override;
+
+    // The lights go away before the view: it stops observing.
+    void detach();
+    // The picture's buttons as the lights bind them.
+    static std::vector<PictureButton> pictureButtons(const std::vector<CDeviceKeyButtonUI*>& buttons);
+
+    void lightButtonsChanged() override;
+    void repaintRequested() override;
+
+private:
+    void repaintLights();
+
+    DeviceLights* m_lights;
+    std::vector<QPointer<CDeviceKeyButtonUI>> m_buttons;
+    QPointer<QWidget> m_picture;
+    std::atomic<bool> m_repaintQueued{false};
+};
+
+} // namespace v38
