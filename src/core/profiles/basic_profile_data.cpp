@@ -220,12 +220,9 @@ Json::Value& CBasicProfiledata::groupForWriting(const char* key) {
 }
 
 LightSetting CBasicProfiledata::readLightInfo() {
+    // A missing group resets the lighting; a missing "AudioLightInfo" keeps the last one read.
     const Json::Value& g = group("LightInfo");
-    if (!g.isObject()) {
-        light_ = lightFallback_;
-        return light_;
-    }
-    light_ = readFields(kLightInfoFields, g);
+    light_ = g.isObject() ? readFields(kLightInfoFields, g) : lightFallback_;
     return light_;
 }
 
@@ -236,9 +233,8 @@ void CBasicProfiledata::writeLightInfo(const LightSetting& s) {
 
 AudioLightSetting CBasicProfiledata::readAudioLightInfo() {
     const Json::Value& g = group("AudioLightInfo");
-    if (!g.isObject())
-        return audioLight_;
-    audioLight_ = readFields(kAudioLightFields, g);
+    if (g.isObject())
+        audioLight_ = readFields(kAudioLightFields, g);
     return audioLight_;
 }
 
