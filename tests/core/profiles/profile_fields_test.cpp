@@ -30,28 +30,12 @@ void expectTableHolds(const std::array<JsonField<Record>, N>& fields, const Reco
 }
 
 TEST(ProfileFields, LightInfo) {
-    expectTableHolds(kLightInfoFields, LightSetting{.selectItem = 1,
-                                                    .light = 2,
-                                                    .speed = 3,
-                                                    .fx = 4,
-                                                    .multiColor = 1,
-                                                    .red = 6,
-                                                    .green = 7,
-                                                    .blue = 8,
-                                                    .zzccLedMode = 9,
-                                                    .customGroup = 10,
-                                                    .oldLedMode = 11});
+    expectTableHolds(kLightInfoFields, LightSetting{1, 2, 3, 4, 1, 6, 7, 8, 0, 0, 0, 9, 10, 11});
 }
 
 TEST(ProfileFields, LightList) {
-    expectTableHolds(kLightListFields, LightSetting{.selectItem = 1,
-                                                    .light = 2,
-                                                    .speed = 3,
-                                                    .fx = 1,
-                                                    .multiColor = 1,
-                                                    .red = 6,
-                                                    .green = 7,
-                                                    .blue = 8});
+    // "present" says whether the element was there; it is not a stored field.
+    expectTableHolds(kLightListFields, LightSetting{1, 2, 3, 1, 1, 6, 7, 8});
 }
 
 TEST(ProfileFields, AudioLight) {
