@@ -4,6 +4,7 @@
 #include "core/platform/file_io.h"
 #include "core/profiles/json_fields.h"
 #include "core/profiles/json_file.h"
+#include "core/profiles/profile_fields.h"
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -12,26 +13,13 @@ namespace v38 {
 
 namespace profile_json {
 
-uint8_t u8(const Json::Value& object, const char* key) {
-    return static_cast<uint8_t>(jsonInt(jsonMember(object, key)));
-}
-uint16_t u16(const Json::Value& object, const char* key) {
-    return static_cast<uint16_t>(jsonInt(jsonMember(object, key)));
-}
-int32_t i32(const Json::Value& object, const char* key) {
-    return static_cast<int32_t>(jsonInt(jsonMember(object, key)));
-}
-uint8_t flag(const Json::Value& object, const char* key) {
-    return jsonFlag(jsonMember(object, key)) ? 1 : 0;
-}
-
 EqBands readBands(Json::Value& bands) {
     EqBands values{};
     jsonMakeArray(bands);
     for (size_t b = 0; b < kEqBandCount; ++b) {
         Json::Value& band = bands[static_cast<Json::ArrayIndex>(b)];
         if (band.isObject() && band.isMember("value")) {
-            values[b] = i32(band, "value");
+            values[b] = static_cast<int32_t>(jsonInt(jsonMember(band, "value")));
         } else {
             band = Json::Value(Json::objectValue);
             band["value"] = 0;
@@ -47,8 +35,6 @@ void writeBands(Json::Value& bands, const EqBands& values) {
 }
 
 } // namespace profile_json
-
-using namespace profile_json;
 
 namespace {
 
@@ -234,77 +220,27 @@ Json::Value& CBasicProfiledata::groupForWriting(const char* key) {
 }
 
 LightSetting CBasicProfiledata::readLightInfo() {
+    // A missing group resets the lighting; a missing "AudioLightInfo" keeps the last one read.
     const Json::Value& g = group("LightInfo");
-    if (!g.isObject()) {
-        light_ = lightFallback_;
-        return light_;
-    }
-    LightSetting s;
-    s.selectItem = u8(g, "SelectItem");
-    s.light = u8(g, "Light");
-    s.speed = u8(g, "Speed");
-    s.fx = u8(g, "Fx");
-    s.multiColor = flag(g, "MultiColor");
-    s.red = u8(g, "Red");
-    s.green = u8(g, "Green");
-    s.blue = u8(g, "Blue");
-    s.zzccLedMode = u8(g, "ZZCCLedMode");
-    s.customGroup = u8(g, "CustomGroup");
-    s.oldLedMode = u8(g, "OldLedmode");
-    light_ = s;
+    light_ = g.isObject() ? readFields(kLightInfoFields, g) : lightFallback_;
     return light_;
 }
 
 void CBasicProfiledata::writeLightInfo(const LightSetting& s) {
     light_ = s;
-    Json::Value& g = groupForWriting("LightInfo");
-    if (!g.isObject())
-        g = Json::Value(Json::objectValue);
-    g["SelectItem"] = s.selectItem;
-    g["Light"] = s.light;
-    g["Speed"] = s.speed;
-    g["Fx"] = s.fx;
-    g["MultiColor"] = s.multiColor;
-    g["Red"] = s.red;
-    g["Green"] = s.green;
-    g["Blue"] = s.blue;
-    g["ZZCCLedMode"] = s.zzccLedMode;
-    g["CustomGroup"] = s.customGroup;
-    g["OldLedmode"] = s.oldLedMode;
+    writeFields(kLightInfoFields, s, groupForWriting("LightInfo"));
 }
 
 AudioLightSetting CBasicProfiledata::readAudioLightInfo() {
     const Json::Value& g = group("AudioLightInfo");
-    if (!g.isObject())
-        return audioLight_;
-    AudioLightSetting s;
-    s.audioMode = u8(g, "AudioMode");
-    s.bkRed = u8(g, "BkColorR");
-    s.bkGreen = u8(g, "BkColorG");
-    s.bkBlue = u8(g, "BkColorB");
-    s.fgRed = u8(g, "FgColorR");
-    s.fgGreen = u8(g, "FgColorG");
-    s.fgBlue = u8(g, "FgColorB");
-    s.sevenColorFlags = flag(g, "7ColorFlags");
-    s.colorTypeFlags = flag(g, "ColorTypeFlags");
-    audioLight_ = s;
+    if (g.isObject())
+        audioLight_ = readFields(kAudioLightFields, g);
     return audioLight_;
 }
 
 void CBasicProfiledata::writeAudioLightInfo(const AudioLightSetting& s) {
     audioLight_ = s;
-    Json::Value& g = groupForWriting("AudioLightInfo");
-    if (!g.isObject())
-        g = Json::Value(Json::objectValue);
-    g["AudioMode"] = s.audioMode;
-    g["BkColorR"] = s.bkRed;
-    g["BkColorG"] = s.bkGreen;
-    g["BkColorB"] = s.bkBlue;
-    g["FgColorR"] = s.fgRed;
-    g["FgColorG"] = s.fgGreen;
-    g["FgColorB"] = s.fgBlue;
-    g["7ColorFlags"] = s.sevenColorFlags;
-    g["ColorTypeFlags"] = s.colorTypeFlags;
+    writeFields(kAudioLightFields, s, groupForWriting("AudioLightInfo"));
 }
 
 std::vector<LightSetting> CBasicProfiledata::readLightList() {
@@ -316,14 +252,7 @@ std::vector<LightSetting> CBasicProfiledata::readLightList() {
         const Json::Value& item = jsonElement(list, i);
         LightSetting s;
         if (item.isObject()) {
-            s.selectItem = u8(item, "LEDREGMode");
-            s.light = u8(item, "LEDBrightness");
-            s.speed = u8(item, "LEDSpeed");
-            s.fx = flag(item, "LEDDirection");
-            s.multiColor = flag(item, "LEDMultiColor");
-            s.red = u8(item, "red");
-            s.green = u8(item, "green");
-            s.blue = u8(item, "blue");
+            readFields(kLightListFields, item, s);
             s.present = 1;
         }
         lightList_.push_back(s);
@@ -345,21 +274,8 @@ std::vector<LightEffectStep> CBasicProfiledata::readCustomLightEffect() {
     const Json::Value& list = jsonMember(effect, "LEDEffectList");
     size_t count = std::min(jsonArraySize(list), kMaxEffectSteps);
     effectSteps_.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
-        const Json::Value& item = jsonElement(list, i);
-        LightEffectStep s;
-        s.mode = u8(item, "LEDREGMode");
-        s.brightness = u8(item, "LEDBrightness");
-        s.speed = u8(item, "LEDSpeed");
-        s.direction = u8(item, "LEDDirection");
-        s.multiColor = u8(item, "LEDMultiColor");
-        s.red = u8(item, "red");
-        s.green = u8(item, "green");
-        s.blue = u8(item, "blue");
-        s.time = i32(item, "Time");
-        s.cycle = i32(item, "Cyle");
-        effectSteps_.push_back(s);
-    }
+    for (size_t i = 0; i < count; ++i)
+        effectSteps_.push_back(readFields(kEffectStepFields, jsonElement(list, i)));
     return effectSteps_;
 }
 

@@ -108,12 +108,8 @@ private:
     std::string defaultEntryStamp_;
 };
 
-// Helpers shared by the profile data classes.
+// The equaliser's 10-band curves, shared by the headset's profile and its factory profile.
 namespace profile_json {
-uint8_t u8(const Json::Value& object, const char* key);
-uint16_t u16(const Json::Value& object, const char* key);
-int32_t i32(const Json::Value& object, const char* key);
-uint8_t flag(const Json::Value& object, const char* key);
 // Reads 10 band values from bands; missing ones are written as {"value": 0} and read as 0.
 EqBands readBands(Json::Value& bands);
 void writeBands(Json::Value& bands, const EqBands& values);

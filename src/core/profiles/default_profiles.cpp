@@ -1,7 +1,9 @@
 #include "core/profiles/default_profiles.h"
 
+#include "core/profiles/basic_profile_data.h"
 #include "core/profiles/default_key_tables.h"
 #include "core/profiles/json_file.h"
+#include "core/profiles/profile_fields.h"
 
 namespace v38 {
 
@@ -23,41 +25,32 @@ const std::array<EqBands, kEqPresetCount> kEqPresets = {{
 namespace {
 
 struct Rgb {
-    int red, green, blue;
+    uint8_t red, green, blue;
 };
 
 // The program's accent colour.
 constexpr Rgb kAccent{25, 195, 255};
 
-Json::Value lightInfo() {
-    Json::Value v(Json::objectValue);
-    v["SelectItem"] = 0;
-    v["Light"] = 4;
-    v["Speed"] = 2;
-    v["Fx"] = 0;
-    v["MultiColor"] = 1;
-    v["Red"] = kAccent.red;
-    v["Green"] = kAccent.green;
-    v["Blue"] = kAccent.blue;
-    v["ZZCCLedMode"] = 0;
-    v["CustomGroup"] = 0;
-    v["OldLedmode"] = 0;
-    return v;
-}
+constexpr LightSetting kFactoryLight{.light = 4,
+                                     .speed = 2,
+                                     .multiColor = 1,
+                                     .red = kAccent.red,
+                                     .green = kAccent.green,
+                                     .blue = kAccent.blue};
 
-Json::Value audioLightInfo() {
-    Json::Value v(Json::objectValue);
-    v["AudioMode"] = 0;
-    v["BkColorR"] = 0;
-    v["BkColorG"] = 0;
-    v["BkColorB"] = 0;
-    v["FgColorR"] = kAccent.red;
-    v["FgColorG"] = kAccent.green;
-    v["FgColorB"] = kAccent.blue;
-    v["7ColorFlags"] = 1;
-    v["ColorTypeFlags"] = 1;
-    return v;
-}
+constexpr AudioLightSetting kFactoryAudioLight{.fgRed = kAccent.red,
+                                               .fgGreen = kAccent.green,
+                                               .fgBlue = kAccent.blue,
+                                               .sevenColorFlags = 1,
+                                               .colorTypeFlags = 1};
+
+constexpr KeyboardSystemSettings kFactoryKeyboardSystem{.repeat = 20, .repeatDelay = 1}; // 500 ms
+
+constexpr MouseSystemSettings kFactoryMouseSystem{
+    .doubleClickTime = 500, .mouseSpeed = 10, .pointerPrecision = 1, .wheelScrollLines = 3};
+
+constexpr HeadsetSystemSettings kFactoryHeadsetSystem{
+    .magicType = 1, .micInSelect = 1, .micInValue = 80, .micMonitorValue = 50};
 
 template <size_t N>
 Json::Value keyList(const std::array<KeyFunction, N>& table) {
@@ -75,13 +68,15 @@ Json::Value keyList(const std::array<KeyFunction, N>& table) {
 Rgb wheel(int position) {
     int segment = position / 64;
     int step = (position % 64) * 4;
+    auto up = static_cast<uint8_t>(step);
+    auto down = static_cast<uint8_t>(255 - step);
     switch (segment) {
     case 0:
-        return {255 - step, step, 0};
+        return {down, up, 0};
     case 1:
-        return {0, 255 - step, step};
+        return {0, down, up};
     default:
-        return {step, 0, 255 - step};
+        return {up, 0, down};
     }
 }
 
@@ -118,12 +113,7 @@ Json::Value customLightMode() {
         Json::Value colors(Json::arrayValue);
         for (size_t p = 0; p < kKeyPositionCount; ++p) {
             Rgb c = customColor(g, p);
-            Json::Value color(Json::objectValue);
-            color["Red"] = c.red;
-            color["Green"] = c.green;
-            color["Blue"] = c.blue;
-            color["Alpha"] = 255;
-            colors.append(color);
+            colors.append(fieldsValue(kCustomColorFields, CustomColor{c.red, c.green, c.blue, 255}));
         }
         groups.append(colors);
     }
@@ -133,97 +123,58 @@ Json::Value customLightMode() {
     return v;
 }
 
-Json::Value keyboardEntry() {
+// The groups every kind carries.
+Json::Value lightingEntry() {
     Json::Value e(Json::objectValue);
-    e["LightInfo"] = lightInfo();
-    e["AudioLightInfo"] = audioLightInfo();
+    e["LightInfo"] = fieldsValue(kLightInfoFields, kFactoryLight);
     e["LightList"] = Json::Value(Json::arrayValue);
+    return e;
+}
+
+Json::Value keyboardEntry() {
+    Json::Value e = lightingEntry();
+    e["AudioLightInfo"] = fieldsValue(kAudioLightFields, kFactoryAudioLight);
     e["KeyList"] = keyList(kKeyPositionTable);
-    Json::Value system(Json::objectValue);
-    system["Repeat"] = 20;
-    system["RepeatDelay"] = 1; // 500 ms
-    system["Key6Flag"] = 0;
-    system["PollingRate"] = 0;
-    system["WFlag"] = 0;
-    system["WinFlag"] = 0;
-    e["SystemStages"] = system;
+    e["SystemStages"] = fieldsValue(kKeyboardSystemFields, kFactoryKeyboardSystem);
     e["CustomLightMode"] = customLightMode();
     return e;
 }
 
 Json::Value mouseEntry() {
-    Json::Value e(Json::objectValue);
-    e["LightInfo"] = lightInfo();
-    e["LightList"] = Json::Value(Json::arrayValue);
+    Json::Value e = lightingEntry();
     e["KeyList"] = keyList(kMouseButtonTable);
     // Slider steps of 400, 800, 1600, 3200 and 6400 DPI on a scale of 100 DPI per step from 100.
-    struct Stage {
-        int step;
-        Rgb color;
-    };
-    const Stage stages[] = {
-        {3, {255, 0, 0}}, {7, {0, 255, 0}}, {15, {0, 0, 255}}, {31, {255, 255, 0}}, {63, {255, 0, 255}}};
+    const DpiStage stages[] = {{1, 0, 3, 3, 255, 0, 0},
+                               {1, 0, 7, 7, 0, 255, 0},
+                               {1, 0, 15, 15, 0, 0, 255},
+                               {1, 0, 31, 31, 255, 255, 0},
+                               {1, 0, 63, 63, 255, 0, 255}};
     Json::Value list(Json::arrayValue);
-    for (const Stage& s : stages) {
-        Json::Value stage(Json::objectValue);
-        stage["StageActive"] = 1;
-        stage["StageXY"] = 0;
-        stage["StageDPIX"] = s.step;
-        stage["StageDPIY"] = s.step;
-        stage["StageColorR"] = s.color.red;
-        stage["StageColorG"] = s.color.green;
-        stage["StageColorB"] = s.color.blue;
-        list.append(stage);
-    }
+    for (const DpiStage& s : stages)
+        list.append(fieldsValue(kDpiStageFields, s));
     Json::Value dpi(Json::objectValue);
     dpi["StageActive"] = 1;
     dpi["StageDPIs"] = list;
     e["DPIStages"] = dpi;
-    Json::Value system(Json::objectValue);
-    system["DoubleClickTime"] = 500;
-    system["MouseSpeed"] = 10;
-    system["PointerPrecision"] = 1;
-    system["ScorllPage"] = 0;
-    system["WheelScorlllinse"] = 3;
-    e["SystemStages"] = system;
-    Json::Value report(Json::objectValue);
-    report["StageActive"] = 0;
-    e["ReportStages"] = report;
+    e["SystemStages"] = fieldsValue(kMouseSystemFields, kFactoryMouseSystem);
+    e["ReportStages"] = fieldsValue(kMouseReportFields, kFactoryMouseSystem);
     e["CorrectInfo"] = Json::Value(Json::arrayValue);
     return e;
 }
 
 Json::Value mousePadEntry() {
-    Json::Value e(Json::objectValue);
-    e["LightInfo"] = lightInfo();
-    e["LightList"] = Json::Value(Json::arrayValue);
-    return e;
+    return lightingEntry();
 }
 
 Json::Value bands(const EqBands& values) {
     Json::Value list(Json::arrayValue);
-    for (int32_t v : values) {
-        Json::Value band(Json::objectValue);
-        band["value"] = v;
-        list.append(band);
-    }
+    profile_json::writeBands(list, values);
     return list;
 }
 
 Json::Value headsetEntry() {
-    Json::Value e(Json::objectValue);
-    e["LightInfo"] = lightInfo();
-    e["LightList"] = Json::Value(Json::arrayValue);
-    Json::Value system(Json::objectValue);
-    system["MagicEnable"] = 0;
-    system["MagicType"] = 1;
-    system["EqType"] = 0;
-    system["CustomEqSeletIndex"] = 0;
-    system["MicInSelect"] = 1;
-    system["MicInValue"] = 80;
-    system["MicMoniterSelect"] = 0;
-    system["MicMoniterValue"] = 50;
-    e["SystemSetStages"] = system;
+    Json::Value e = lightingEntry();
+    e["SystemSetStages"] = fieldsValue(kHeadsetSystemFields, kFactoryHeadsetSystem);
     // Element 0 is never read (type 0 uses preset 1); it holds a flat curve so every element is a curve.
     Json::Value presets(Json::arrayValue);
     presets.append(bands(EqBands{}));

@@ -2,6 +2,7 @@
 
 #include "core/platform/text_utils.h"
 #include "core/profiles/json_fields.h"
+#include "core/profiles/profile_fields.h"
 
 #include <algorithm>
 
@@ -29,39 +30,13 @@ std::vector<int32_t> toVector(const EqBands& bands) {
 } // namespace
 
 HeadsetSystemSettings CHs6533Profiledata::readHeadsetSystemSettings() {
-    const Json::Value& g = group("SystemSetStages");
-    HeadsetSystemSettings s;
-    if (g.isObject()) {
-        s.magicEnable = i32(g, "MagicEnable");
-        s.magicType = i32(g, "MagicType");
-        s.eqType = i32(g, "EqType");
-        s.customEqSelectIndex = i32(g, "CustomEqSeletIndex");
-        s.micInSelect = i32(g, "MicInSelect");
-        s.micInValue = i32(g, "MicInValue");
-        s.micMonitorSelect = i32(g, "MicMoniterSelect");
-        s.micMonitorValue = i32(g, "MicMoniterValue");
-    }
-    if (s.eqType < 0 || s.eqType > kCustomEqType)
-        s.eqType = 0;
-    if (!customIndexInRange(s.customEqSelectIndex))
-        s.customEqSelectIndex = 0;
-    system_ = s;
+    system_ = readFields(kHeadsetSystemFields, group("SystemSetStages"));
     return system_;
 }
 
 void CHs6533Profiledata::writeHeadsetSystemSettings(const HeadsetSystemSettings& s) {
     system_ = s;
-    Json::Value& g = groupForWriting("SystemSetStages");
-    if (!g.isObject())
-        g = Json::Value(Json::objectValue);
-    g["MagicEnable"] = s.magicEnable;
-    g["MagicType"] = s.magicType;
-    g["EqType"] = s.eqType;
-    g["CustomEqSeletIndex"] = s.customEqSelectIndex;
-    g["MicInSelect"] = s.micInSelect;
-    g["MicInValue"] = s.micInValue;
-    g["MicMoniterSelect"] = s.micMonitorSelect;
-    g["MicMoniterValue"] = s.micMonitorValue;
+    writeFields(kHeadsetSystemFields, s, groupForWriting("SystemSetStages"));
 }
 
 std::vector<int32_t> CHs6533Profiledata::readEqBands(int eqType) {

@@ -1,50 +1,18 @@
 #include "core/profiles/keyboard_profile_data.h"
 
 #include "core/profiles/json_fields.h"
+#include "core/profiles/profile_fields.h"
 
 namespace v38 {
 
-using namespace profile_json;
-
-namespace {
-
-Json::Value colorValue(const CustomColor& c) {
-    Json::Value v(Json::objectValue);
-    v["Red"] = c.red;
-    v["Green"] = c.green;
-    v["Blue"] = c.blue;
-    v["Alpha"] = c.alpha;
-    return v;
-}
-
-} // namespace
-
 KeyboardSystemSettings CKeyboardProfiledata::readKeyboardSystemSettings() {
-    const Json::Value& g = group("SystemStages");
-    KeyboardSystemSettings s;
-    if (g.isObject()) {
-        s.repeat = u16(g, "Repeat");
-        s.repeatDelay = u16(g, "RepeatDelay");
-        s.key6Flag = u16(g, "Key6Flag");
-        s.pollingRate = u16(g, "PollingRate");
-        s.wFlag = u16(g, "WFlag");
-        s.winFlag = u16(g, "WinFlag");
-    }
-    system_ = s;
+    system_ = readFields(kKeyboardSystemFields, group("SystemStages"));
     return system_;
 }
 
 void CKeyboardProfiledata::writeKeyboardSystemSettings(const KeyboardSystemSettings& s) {
     system_ = s;
-    Json::Value& g = groupForWriting("SystemStages");
-    if (!g.isObject())
-        g = Json::Value(Json::objectValue);
-    g["Repeat"] = s.repeat;
-    g["RepeatDelay"] = s.repeatDelay;
-    g["Key6Flag"] = s.key6Flag;
-    g["PollingRate"] = s.pollingRate;
-    g["WFlag"] = s.wFlag;
-    g["WinFlag"] = s.winFlag;
+    writeFields(kKeyboardSystemFields, s, groupForWriting("SystemStages"));
 }
 
 std::vector<CustomColor> CKeyboardProfiledata::readCustomColors(int groupIndex, int count) {
@@ -59,14 +27,10 @@ std::vector<CustomColor> CKeyboardProfiledata::readCustomColors(int groupIndex, 
     for (int i = 0; i < count; ++i) {
         Json::Value& item = colors[static_cast<Json::ArrayIndex>(i)];
         CustomColor c;
-        if (item.isObject()) {
-            c.red = u8(item, "Red");
-            c.green = u8(item, "Green");
-            c.blue = u8(item, "Blue");
-            c.alpha = u8(item, "Alpha");
-        } else {
-            item = colorValue(c);
-        }
+        if (item.isObject())
+            readFields(kCustomColorFields, item, c);
+        else
+            item = fieldsValue(kCustomColorFields, c);
         customColors_.push_back(c);
     }
     return customColors_;
@@ -81,7 +45,7 @@ void CKeyboardProfiledata::writeCustomColors(const std::vector<CustomColor>& col
     Json::Value& groups = jsonObjectMember(groupForWriting("CustomLightMode"), "LightColorInfo");
     Json::Value& list = jsonMakeArray(jsonArrayElement(groups, static_cast<size_t>(groupIndex)));
     for (size_t i = 0; i < customColors_.size(); ++i)
-        list[static_cast<Json::ArrayIndex>(i)] = colorValue(customColors_[i]);
+        list[static_cast<Json::ArrayIndex>(i)] = fieldsValue(kCustomColorFields, customColors_[i]);
 }
 
 int CKeyboardProfiledata::readCustomColorGroup() {
