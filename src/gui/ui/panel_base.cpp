@@ -1,6 +1,5 @@
 #include "gui/ui/panel_base.h"
 
-#include "gui/ui/ui_loader.h"
 #include "gui/ui/window_base.h"
 
 #include <QVBoxLayout>
@@ -10,7 +9,7 @@ namespace v38 {
 PanelBase::PanelBase(QWidget* parent) : QWidget(parent), m_index(this) {}
 
 bool PanelBase::loadLayout(const QString& layoutName) {
-    UiLoader loader(nullptr);
+    UiLoader loader(this);
     QWidget* content = loader.loadLayout(layoutName, this);
     if (!content)
         return false;
@@ -20,6 +19,10 @@ bool PanelBase::loadLayout(const QString& layoutName) {
     layout->addWidget(content);
     attachControls(content);
     return true;
+}
+
+QWidget* PanelBase::createControl(const QString&, QWidget*) {
+    return nullptr;
 }
 
 QWidget* PanelBase::findControl(const QString& name) {

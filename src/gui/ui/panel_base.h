@@ -5,6 +5,7 @@
 
 #include "gui/ui/control_index.h"
 #include "gui/ui/route_table.h"
+#include "gui/ui/ui_loader.h"
 
 #include <QWidget>
 
@@ -18,12 +19,13 @@ namespace v38 {
 
 class WindowBase;
 
-class PanelBase : public QWidget {
+class PanelBase : public QWidget, protected ControlFactory {
     Q_OBJECT
 public:
     explicit PanelBase(QWidget* parent = nullptr);
 
-    // Builds a sub-layout of the skin as the panel's content. False when the layout is missing.
+    // Builds a sub-layout of the skin as the panel's content, asking the panel's createControl for
+    // its program controls first. False when the layout is missing.
     bool loadLayout(const QString& layoutName);
 
     // A control of this panel's subtree by name without regard to case (the panel itself included).
@@ -32,7 +34,8 @@ public:
     T* findControlAs(const QString& name) {
         return qobject_cast<T*>(findControl(name));
     }
-    // Connects controls added to the panel after it was placed in its window and refreshes the index.
+    // Connects controls added to the panel and refreshes the index. Before the panel is in a window
+    // only the index is refreshed: the window connects the panel's controls when it attaches the panel.
     void attachControls(QWidget* subtree);
     // Forgets the index; the window calls it when controls were attached in or around the panel.
     void invalidateIndex() { m_index.invalidate(); }
@@ -49,6 +52,9 @@ public:
     virtual bool notify(const Notification& notification);
 
 protected:
+    // The panel's program controls by class name; null for Qt's classes.
+    QWidget* createControl(const QString& className, QWidget* parent) override;
+
     // The panel's routing rows, run with the panel as their target (a class derived from PanelBase:
     // the rows' actions take it). The rows must outlive the panel (constexpr tables do).
     template <class Panel>

@@ -8,16 +8,21 @@
 namespace v38 {
 namespace {
 
-// A panel on the test sub-layout (one button, "Sub_Btn") that records what its rows run.
+// A panel on its test layout (a button "Sub_Btn" and a palette) that records what its rows run.
 class TestPanel : public PanelBase {
 public:
     TestPanel(QWidget* parent, std::span<const Route<TestPanel>> rows) : PanelBase(parent) {
-        EXPECT_TRUE(loadLayout("XML\\TestSub.xml"));
+        EXPECT_TRUE(loadLayout("XML\\TestPanel.xml"));
         addRoutes(rows);
         if (parent && parent->layout())
             parent->layout()->addWidget(this);
     }
     std::vector<Seen> seen;
+
+protected:
+    QWidget* createControl(const QString& className, QWidget* parent) override {
+        return className == "TestPalette" ? new TestPalette(parent) : nullptr;
+    }
 };
 
 void record(TestPanel& panel, const Notification& n, int index) {
@@ -28,6 +33,7 @@ constexpr Route<TestPanel> kPanelRows[] = {
     {"click", "sub_btn", RouteMatch::Plain, record},
     {"click", "key_", RouteMatch::Indexed, record},
     {"timer", "sub_btn", RouteMatch::Plain, record},
+    {"colorchanged", "palette", RouteMatch::Plain, record},
 };
 constexpr Route<TestPanel> kInnerRows[] = {
     {"click", "sub_btn", RouteMatch::Plain, record},
@@ -96,10 +102,14 @@ TEST_F(PanelBaseTest, APanelHandlesItsOwnControlsAndPassesTheRestToTheWindow) {
     EXPECT_EQ(window.take(), (std::vector<Seen>{{"click", "closebtn", 0, 0}}));
     EXPECT_FALSE(window.isClosed());
 
-    // Timers of a panel's controls come to the panel.
+    // So do a program control's own notifications, and timers of a panel's controls.
+    auto* palette = dynamic_cast<TestPalette*>(second->findControl("palette"));
+    ASSERT_NE(palette, nullptr);
+    palette->pick(0xff102030);
     window.setTimer(second->findControl("sub_btn"), 4, 1);
     QTest::qWait(20);
-    EXPECT_EQ(second->seen, (std::vector<Seen>{{"timer", "Sub_Btn", 0, 0}}));
+    EXPECT_EQ(second->seen,
+              (std::vector<Seen>{{"colorchanged", "palette", 0, 0}, {"timer", "Sub_Btn", 0, 0}}));
     EXPECT_TRUE(window.take().empty());
     EXPECT_EQ(first->seen.size(), 1u);
 }
