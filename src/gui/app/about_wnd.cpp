@@ -35,20 +35,6 @@ void CAboutWnd::fillVersion() {
     label->setText(prefix + QString::fromStdString(applicationUpdateProduct().versionText));
 }
 
-void CAboutWnd::notify(const Notification& n) {
-    if (n.type == notify::kClick) {
-        const QString name = n.senderName().toLower();
-        if (name == "minbtn")
-            sendMessage(msg::kSysCommand, msg::kScMinimize);
-        else if (name == "maxbtn")
-            sendMessage(msg::kSysCommand, msg::kScMaximize);
-        else if (name == "restorebtn")
-            sendMessage(msg::kSysCommand, msg::kScRestore);
-        // "homepage_btn" has no page to open.
-    }
-    WindowBase::notify(n);
-}
-
 qintptr CAboutWnd::handleMessage(const WindowMessage& message, bool& handled) {
     if (message.id == 3089) {
         reloadTexts();

@@ -1,4 +1,5 @@
-// The about window: product name and software version; modal, one at a time.
+// The about window: product name and software version; modal, one at a time. Its title bar is the
+// window base's; "homepage_btn" has no page to open.
 #pragma once
 
 #include "gui/ui/window_base.h"
@@ -13,7 +14,6 @@ public:
     bool create();
 
 protected:
-    void notify(const Notification& notification) override;
     qintptr handleMessage(const WindowMessage& message, bool& handled) override;
 
 private:

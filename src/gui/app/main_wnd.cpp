@@ -29,9 +29,6 @@
 namespace v38 {
 
 namespace {
-const char* const kTitleBarNames[] = {"closebtn",    "maxbtn",   "restorebtn",   "minbtn", "skinbtn",
-                                      "gamemodebtn", "cloudbtn", "smarteyesbtn", "setbtn"};
-
 // Class names of the layouts that a later subsystem builds as a sub-layout, and their files.
 struct SubLayout {
     const char* className;
@@ -98,8 +95,7 @@ void CMainWnd::initWindow() {
     LanguageTexts::current().load(skinDir() + "/lan_cn.xml");
     reloadTexts();
     // The skin frame's receiver registers here when the skin frame arrives.
-    for (const char* name : kTitleBarNames)
-        m_titleBar.insert(QLatin1String(name), findControl(QLatin1String(name)));
+    addTitleBarControls({"skinbtn", "gamemodebtn", "cloudbtn", "smarteyesbtn", "setbtn"});
     m_tray = new QSystemTrayIcon(windowIcon(), this);
     m_tray->setToolTip("V38");
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -112,10 +108,6 @@ void CMainWnd::initWindow() {
         m_tray->show();
     if (auto* version = findControlAs<QLabel>("version_label"))
         version->setText(QStringLiteral("V38 Device %1").arg(QStringLiteral(V38_VERSION)));
-}
-
-QWidget* CMainWnd::titleBarControl(const QString& name) const {
-    return m_titleBar.value(name.toLower()).data();
 }
 
 void CMainWnd::connectBus() {
@@ -321,6 +313,9 @@ void CMainWnd::refreshNoDeviceNotice() {
     const int connected = deviceList.connectedDeviceCount ? deviceList.connectedDeviceCount() : 0;
     if (QWidget* notice = findControl("No_device_Link"))
         notice->setVisible(connected == 0);
+    // Never both: the pages' minimum height under the notice's would grow the window past its layout.
+    if (QWidget* pages = findControl("device_switch"))
+        pages->setVisible(connected != 0);
 }
 
 // --- showing and hiding
@@ -329,6 +324,12 @@ void CMainWnd::closeSecondaryWindows() {
     for (WindowBase* window : {m_setWnd.data(), m_aboutWnd.data(), m_paletteWnd.data(), m_musicWnd.data()})
         if (window)
             window->sendMessage(msg::kClose, 0);
+}
+
+void CMainWnd::closeButtonClicked() {
+    // Hidden to the tray first; the close then ends the program.
+    hideToTray();
+    WindowBase::closeButtonClicked();
 }
 
 void CMainWnd::hideToTray() {

@@ -62,7 +62,6 @@ public:
     WorkerSlots& workers() { return m_workers; }
     MessageSink& messageSink();
     const AppMessages& messages() const { return m_messages; }
-    QWidget* titleBarControl(const QString& name) const;
     QSystemTrayIcon* trayIcon() const { return m_tray; }
 
     // --- operations for the routes and the message handlers
@@ -99,6 +98,7 @@ private slots:
 
 protected:
     void notify(const Notification& notification) override;
+    void closeButtonClicked() override;
     qintptr handleMessage(const WindowMessage& message, bool& handled) override;
     QWidget* createControl(const QString& className, QWidget* parent) override;
 
@@ -137,7 +137,6 @@ private:
     int m_screenWidth = 0;
     int m_screenHeight = 0;
 
-    QHash<QString, QPointer<QWidget>> m_titleBar;
     QSystemTrayIcon* m_tray = nullptr;
     QPointer<QMenu> m_trayMenu;
     QPointer<WindowBase> m_setWnd;

@@ -29,12 +29,6 @@ void CMsgWnd::notify(const Notification& n) {
             closeWindow(0);
             return;
         }
-        if (name == "minbtn")
-            sendMessage(msg::kSysCommand, msg::kScMinimize);
-        else if (name == "maxbtn")
-            sendMessage(msg::kSysCommand, msg::kScMaximize);
-        else if (name == "restorebtn")
-            sendMessage(msg::kSysCommand, msg::kScRestore);
     }
     WindowBase::notify(n);
 }

@@ -5,20 +5,6 @@
 
 namespace v38 {
 
-bool splitIndexedName(const QString& name, QString& prefix, int& index) {
-    const int underscore = name.lastIndexOf('_');
-    if (underscore < 0)
-        return false;
-    prefix = name.left(underscore + 1);
-    // As the platform's text-to-integer conversion: leading digits count, anything else gives 0.
-    const QString tail = name.mid(underscore + 1);
-    int digits = 0;
-    while (digits < tail.size() && digits < 9 && tail[digits].isDigit() && tail[digits].unicode() < 128)
-        ++digits;
-    index = digits > 0 ? tail.left(digits).toInt() : 0;
-    return true;
-}
-
 void NotifyRouter::addRoutes(std::span<const NotifyRoute> routes) {
     m_routes.insert(m_routes.end(), routes.begin(), routes.end());
 }
@@ -44,35 +30,7 @@ bool NotifyRouter::dispatch(CMainWnd& window, const Notification& n) const {
     if (n.type == "click_wpremove" || n.type == "click_wpedit")
         return false;
 
-    QString prefix;
-    int index = 0;
-    const bool indexed = splitIndexedName(name, prefix, index);
-    // Indexed rows first, then plain ones: a click may run both.
-    for (const NotifyRoute& route : m_routes) {
-        if (route.match == RouteMatch::Indexed && indexed && n.type == QLatin1String(route.type) &&
-            prefix.compare(QLatin1String(route.name), Qt::CaseInsensitive) == 0)
-            route.action(window, n, index);
-    }
-    for (const NotifyRoute& route : m_routes) {
-        if (route.match == RouteMatch::Indexed || n.type != QLatin1String(route.type))
-            continue;
-        bool matches = false;
-        switch (route.match) {
-        case RouteMatch::Plain:
-            matches = name.compare(QLatin1String(route.name), Qt::CaseInsensitive) == 0;
-            break;
-        case RouteMatch::ExactCase:
-            matches = name == QLatin1String(route.name);
-            break;
-        case RouteMatch::TitleBar:
-            matches = n.sender && n.sender == window.titleBarControl(QLatin1String(route.name));
-            break;
-        case RouteMatch::Indexed:
-            break;
-        }
-        if (matches)
-            route.action(window, n, 0);
-    }
+    runRoutes(window, std::span<const NotifyRoute>(m_routes), n);
     return true;
 }
 

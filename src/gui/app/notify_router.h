@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gui/ui/notification.h"
+#include "gui/ui/route_table.h"
 
 #include <QString>
 
@@ -13,32 +14,13 @@ namespace v38 {
 
 class CMainWnd;
 
-enum class RouteMatch {
-    Plain,     // the name, without regard to case
-    ExactCase, // the name, letter case included
-    Indexed,   // a prefix ending in "_" followed by the index
-    TitleBar,  // the title-bar control of that name found at InitWindow
-};
-
-// index is the index of an indexed name, else 0.
-using RouteAction = void (*)(CMainWnd& window, const Notification& notification, int index);
+using NotifyRoute = Route<CMainWnd>;
 using MenuAction = void (*)(CMainWnd& window);
-
-struct NotifyRoute {
-    const char* type;
-    const char* name;
-    RouteMatch match;
-    RouteAction action;
-};
 
 struct MenuRoute {
     const char* item;
     MenuAction action;
 };
-
-// Splits "key_12" into "key_" and 12 at the last "_"; a tail that is not a number gives 0. False for
-// a name without "_".
-bool splitIndexedName(const QString& name, QString& prefix, int& index);
 
 class NotifyRouter {
 public:
@@ -49,7 +31,7 @@ public:
     void addMenuRoutes(std::span<const MenuRoute> routes);
 
     // The type dispatch: a debug line (never for "timer"), the window's own steps for "windowinit" and
-    // "windowsize", then the indexed rows of the type, then the plain ones. False when the notification
+    // "windowsize", then the rows (runRoutes: indexed ones first). False when the notification
     // ends here and the window base must not see it.
     bool dispatch(CMainWnd& window, const Notification& notification) const;
     // Menu item names compare without regard to case; false when no row has the item.

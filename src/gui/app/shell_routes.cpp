@@ -1,5 +1,6 @@
-// Routes of the shell: the title bar, the window's own buttons, the device list's navigation, the
-// system settings shortcuts, the DPI test fields and the tray menu.
+// Routes of the shell: the title bar's tool buttons (its window buttons are the window base's), the
+// window's own buttons, the device list's navigation, the system settings shortcuts, the DPI test
+// fields and the tray menu.
 #include "gui/app/main_wnd.h"
 #include "gui/app/notify_router.h"
 
@@ -14,19 +15,6 @@ namespace {
 constexpr int kPexalDpiMin = 200;
 constexpr int kPexalDpiMax = 6500;
 
-void closeButton(CMainWnd& w, const Notification&, int) {
-    // The base's click handling closes the window afterwards, which ends the program.
-    w.hideToTray();
-}
-void minimizeButton(CMainWnd& w, const Notification&, int) {
-    w.sendMessage(msg::kSysCommand, msg::kScMinimize);
-}
-void maximizeButton(CMainWnd& w, const Notification&, int) {
-    w.sendMessage(msg::kSysCommand, msg::kScMaximize);
-}
-void restoreButton(CMainWnd& w, const Notification&, int) {
-    w.sendMessage(msg::kSysCommand, msg::kScRestore);
-}
 void skinButton(CMainWnd& w, const Notification& n, int) {
     if (w.subsystems.openSkinFrame)
         w.subsystems.openSkinFrame(n.sender);
@@ -84,10 +72,6 @@ void settingsMenu(CMainWnd& w) {
 }
 
 constexpr NotifyRoute kShellRoutes[] = {
-    {"click", "closebtn", RouteMatch::TitleBar, closeButton},
-    {"click", "minbtn", RouteMatch::TitleBar, minimizeButton},
-    {"click", "maxbtn", RouteMatch::TitleBar, maximizeButton},
-    {"click", "restorebtn", RouteMatch::TitleBar, restoreButton},
     {"click", "skinbtn", RouteMatch::TitleBar, skinButton},
     {"click", "setbtn", RouteMatch::TitleBar, settingsButton},
     {"click", "nodevice_ok_btn", RouteMatch::Plain, noDeviceOk},

@@ -3,6 +3,7 @@
 #include "gui/ui/control_timers.h"
 #include "gui/ui/language_texts.h"
 #include "gui/ui/notification_bridge.h"
+#include "gui/ui/panel_base.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -21,6 +22,19 @@ WindowBase::FontApplier& fontApplier() {
     static WindowBase::FontApplier applier;
     return applier;
 }
+
+// The title bar's window buttons, each the system command it stands for; the close button ends the
+// window through closeButtonClicked instead.
+struct WindowButton {
+    const char* name;
+    qintptr command;
+};
+constexpr WindowButton kWindowButtons[] = {
+    {"minbtn", msg::kScMinimize},
+    {"maxbtn", msg::kScMaximize},
+    {"restorebtn", msg::kScRestore},
+    {"closebtn", msg::kScClose},
+};
 
 class MessageEvent : public QEvent {
 public:
@@ -67,6 +81,9 @@ bool WindowBase::loadLayout(const QString& layoutName) {
     resize(root->size());
     m_index.setScope(this);
     attachControls(root);
+    m_titleBar.clear();
+    for (const WindowButton& button : kWindowButtons)
+        addTitleBarControls({button.name});
     LanguageTexts::current().apply(this);
     if (fontApplier())
         fontApplier()(this);
@@ -94,6 +111,12 @@ void WindowBase::attachControls(QWidget* subtree) {
         return;
     m_bridge->attach(subtree);
     m_index.invalidate();
+    // The panels around the subtree and those inside it see new controls too.
+    for (PanelBase* panel = PanelBase::enclosing(subtree); panel;
+         panel = PanelBase::enclosing(panel->parentWidget()))
+        panel->invalidateIndex();
+    for (PanelBase* panel : subtree->findChildren<PanelBase*>())
+        panel->invalidateIndex();
     // Captions move the frameless window.
     QList<QWidget*> widgets = subtree->findChildren<QWidget*>();
     widgets.prepend(subtree);
@@ -106,16 +129,44 @@ QWidget* WindowBase::findControl(const QString& name) {
     return m_index.find(name);
 }
 
+void WindowBase::addTitleBarControls(std::initializer_list<const char*> names) {
+    for (const char* name : names)
+        m_titleBar.insert(QString::fromLatin1(name).toLower(), findControl(QLatin1String(name)));
+}
+
+QWidget* WindowBase::titleBarControl(const QString& name) const {
+    return m_titleBar.value(name.toLower()).data();
+}
+
 void WindowBase::dispatchNotify(const Notification& notification) {
     if (m_closed && notification.type != notify::kTimer)
         return;
+    // The panels holding the sender, innermost first, then the window.
+    for (PanelBase* panel = PanelBase::enclosing(notification.sender); panel;) {
+        QPointer<PanelBase> guard(panel);
+        if (panel->notify(notification) || !guard)
+            return;
+        panel = PanelBase::enclosing(panel->parentWidget());
+    }
     notify(notification);
 }
 
 void WindowBase::notify(const Notification& notification) {
-    if (notification.type == notify::kClick &&
-        notification.senderName().compare("closebtn", Qt::CaseInsensitive) == 0)
-        closeWindow(0);
+    if (notification.type != notify::kClick || !notification.sender)
+        return;
+    for (const WindowButton& button : kWindowButtons) {
+        if (notification.sender != titleBarControl(QLatin1String(button.name)))
+            continue;
+        if (button.command == msg::kScClose)
+            closeButtonClicked();
+        else
+            sendMessage(msg::kSysCommand, button.command);
+        return;
+    }
+}
+
+void WindowBase::closeButtonClicked() {
+    closeWindow(0);
 }
 
 void WindowBase::sendNotify(QWidget* sender, const QString& type, qintptr wParam, qintptr lParam) {

@@ -1,5 +1,6 @@
-// The base of every window: its layout from a skin file, control lookup, notifications, control
-// timers, window messages with a per-message hook, and modal runs with a close code.
+// The base of every window: its layout from a skin file, control lookup, notifications (offered to
+// the panels holding their senders first), the title bar's window buttons, control timers, window
+// messages with a per-message hook, and modal runs with a close code.
 #pragma once
 
 #include "gui/ui/control_index.h"
@@ -7,9 +8,12 @@
 #include "gui/ui/ui_loader.h"
 #include "gui/ui/window_message.h"
 
+#include <QHash>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 
 class QEventLoop;
 
@@ -31,7 +35,8 @@ public:
     bool loadLayout(const QString& layoutName);
     // Builds a sub-layout (no factory) for a control factory to return.
     QWidget* loadSubLayout(const QString& layoutName, QWidget* parent);
-    // Connects controls added after the layout was built and refreshes the name index.
+    // Connects controls added after the layout was built and refreshes the name indexes (the
+    // window's and those of the panels in and around the subtree).
     void attachControls(QWidget* subtree);
 
     QWidget* root() const { return m_root; }
@@ -42,7 +47,12 @@ public:
         return qobject_cast<T*>(findControl(name));
     }
 
-    // Notifications, dispatched to notify(): now, or from the event loop.
+    // The title-bar control of that name found when the layout was built (the window buttons minbtn,
+    // maxbtn, restorebtn and closebtn, and the tool buttons the window names), or null.
+    QWidget* titleBarControl(const QString& name) const;
+
+    // Notifications, dispatched now or from the event loop: to the panels holding the sender (see
+    // PanelBase::notify), then to notify().
     void sendNotify(QWidget* sender, const QString& type, qintptr wParam = 0, qintptr lParam = 0);
     void postNotify(QWidget* sender, const QString& type, qintptr wParam = 0, qintptr lParam = 0);
     // Raises a notification at the window that holds the sender (program controls use this).
@@ -78,8 +88,15 @@ signals:
     void closed(int code);
 
 protected:
-    // The window's notification handling; call the base for its default click handling.
+    // The window's notification handling; call the base for its default click handling (the title
+    // bar's window buttons).
     virtual void notify(const Notification& notification);
+    // The title bar's close button: ends the window with code 0. A window that does more first
+    // overrides it and calls the base.
+    virtual void closeButtonClicked();
+    // Records title-bar tool buttons by name (first of that name in the window), for
+    // titleBarControl and the routes that match title-bar controls.
+    void addTitleBarControls(std::initializer_list<const char*> names);
     // The per-message hook: set handled to keep the base from seeing the message.
     virtual qintptr handleMessage(const WindowMessage& message, bool& handled);
     // The base's own message handling (close, destroy, system commands).
@@ -99,6 +116,7 @@ private:
 
     QWidget* m_root = nullptr;
     ControlIndex m_index;
+    QHash<QString, QPointer<QWidget>> m_titleBar;
     NotificationBridge* m_bridge = nullptr;
     ControlTimers* m_controlTimers = nullptr;
     ControlTimers* m_windowTimers = nullptr;

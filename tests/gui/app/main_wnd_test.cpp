@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -84,6 +85,23 @@ TEST_F(MainWndTest, InitHidesTheWindowUntilTheLayoutTimerShowsItAtItsLayoutSize)
     fireLayoutTimer();
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->size(), QSize(kLayoutWidth, kLayoutHeight));
+}
+
+TEST_F(MainWndTest, WithNoDeviceTheDevicePagesStayHiddenAndTheWindowKeepsItsLayoutSize) {
+    createAndInit();
+    // A device page as tall as a real one, there before its device is connected (a receiver's mouse).
+    auto* pages = window->findControlAs<QStackedWidget>("device_switch");
+    auto* page = new QWidget;
+    page->setMinimumHeight(kLayoutHeight / 2);
+    pages->addWidget(page);
+    for (int step = 0; step < 2; ++step) {
+        fireLayoutTimer();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->size(), QSize(kLayoutWidth, kLayoutHeight)) << step;
+        EXPECT_TRUE(window->findControl("No_device_Link")->isVisible()) << step;
+        EXPECT_FALSE(pages->isVisible()) << step;
+        window->bringToFront(); // refreshes the notice
+    }
 }
 
 TEST_F(MainWndTest, ASecondInstanceBringsTheWindowToTheFrontOnlyWithLParamOne) {

@@ -313,17 +313,28 @@ TEST_F(BusTest, TheDeviceReportGoesToTheWorkToolAsCopyData) {
 // The program itself, as a user starts it.
 class ProgramTest : public BusTest {};
 
-TEST_F(ProgramTest, TheScreenshotIsTheLaidOutWindow) {
-    const QString png = dir.path() + "/shot.png";
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
-    program.setProcessEnvironment(env);
-    program.start(V38_DEVICE_PATH, {"--simulate", "--screenshot", png});
-    ASSERT_TRUE(program.waitForFinished(30000));
-    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
-    QImage image(png);
+class ScreenshotTest : public ProgramTest {
+protected:
+    // The program's screenshot with these virtual devices ("" for all of them).
+    QImage screenshot(const QString& devices) {
+        const QString png = dir.path() + "/shot.png";
+        QFile::remove(png);
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
+        program.setProcessEnvironment(env);
+        program.start(V38_DEVICE_PATH,
+                      {devices.isEmpty() ? QStringLiteral("--simulate") : "--simulate=" + devices,
+                       "--screenshot", png});
+        EXPECT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+        return QImage(png);
+    }
+};
+
+TEST_F(ScreenshotTest, TheScreenshotIsTheLaidOutWindow) {
+    QImage image = screenshot("");
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size() / image.devicePixelRatio(), QSize(1000, 640));
     // The title bar's background, and the accent bar of the selected device in the device column.
@@ -339,6 +350,17 @@ TEST_F(ProgramTest, TheScreenshotIsTheLaidOutWindow) {
         for (int x = 0; x < 200 && !charge; ++x)
             charge = image.pixelColor(x, y).name() == "#3ddc84";
     EXPECT_TRUE(charge);
+}
+
+TEST_F(ScreenshotTest, WithNoDeviceTheNoticeFillsThePageAndTheWindowKeepsItsLayoutSize) {
+    // A receiver whose mouse is not linked: its device page exists, but no entry is visible.
+    const QImage image = screenshot("mouse-receiver");
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size() / image.devicePixelRatio(), QSize(1000, 640));
+    // The notice reaches down to the page's margin, with no device page under it.
+    const qreal ratio = image.devicePixelRatio();
+    for (int y : {100, 400, 600})
+        EXPECT_EQ(image.pixelColor(QPoint(600, y) * ratio).name(), "#1a1c22") << y;
 }
 
 TEST_F(ProgramTest, ASecondStartTellsTheFirstAndEnds) {

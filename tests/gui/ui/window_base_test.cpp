@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace v38 {
 namespace {
 
@@ -123,6 +125,42 @@ TEST_F(WindowBaseTest, AModalRunReturnsItsCloseCodeAndTheSystemCloseEndsOnlyThat
     EXPECT_EQ(third->showModal(), 0);
     EXPECT_TRUE(third->isClosed());
     delete third;
+}
+
+TEST_F(WindowBaseTest, TheTitleBarsWindowButtonsWorkInEveryWindowAndOnlyThose) {
+    TestWindow window;
+    ASSERT_TRUE(window.loadLayout("TestLayout"));
+    window.show();
+    struct Case {
+        const char* button;
+        qintptr command;
+        Qt::WindowStates state;
+    };
+    for (const Case& c : {Case{"minbtn", msg::kScMinimize, Qt::WindowMinimized},
+                          Case{"maxbtn", msg::kScMaximize, Qt::WindowMaximized},
+                          Case{"restorebtn", msg::kScRestore, Qt::WindowNoState}}) {
+        window.messages.clear();
+        window.findControlAs<QPushButton>(c.button)->click();
+        const auto sent = std::count_if(window.messages.begin(), window.messages.end(),
+                                        [](const WindowMessage& m) { return m.id == msg::kSysCommand; });
+        EXPECT_EQ(sent, 1) << c.button;
+        EXPECT_TRUE(std::any_of(window.messages.begin(), window.messages.end(), [&c](const WindowMessage& m) {
+            return m.id == msg::kSysCommand && m.wParam == c.command;
+        })) << c.button;
+        EXPECT_EQ(window.windowState(), c.state) << c.button;
+    }
+    // A control elsewhere with a title-bar name is not the title bar.
+    auto* stray = new QPushButton(window.findControl("sub_a"));
+    stray->setObjectName("closebtn");
+    window.attachControls(stray);
+    EXPECT_EQ(window.titleBarControl("CloseBtn"), window.findControl("closebtn"));
+    EXPECT_NE(window.titleBarControl("closebtn"), stray);
+    stray->click();
+    EXPECT_FALSE(window.isClosed());
+    window.findControlAs<QPushButton>("closebtn")->click();
+    EXPECT_TRUE(window.isClosed());
+    EXPECT_EQ(window.closeCode(), 0);
+    EXPECT_EQ(window.titleBarControl("label"), nullptr);
 }
 
 TEST_F(WindowBaseTest, TextsComeFromTheLanguageAndMissingOnesShowTheirId) {
