@@ -89,8 +89,10 @@ struct DeviceKindInfo {
     const char* panelLayout;
     const char* lightConfigName;
     const char* pageClassName; // object name of the device page
-    // Whether the LEDs take the frames of command 18 (the headset's take LED output reports).
-    bool framesByCommand;
+    // Whether the base sender streams the picture's frame (3 bytes per light position) with command 18.
+    // The keyboard's lights reach its LEDs through its LED slot table, in its own sender; the
+    // headset's LEDs take output reports of their own.
+    bool streamsPictureFrames;
     // Feature tabs shown: bit (type - 1) for each page type.
     uint8_t featureTabs;
     // What each page type selects (index type - 1); types outside 1..8 select {0, 0}.

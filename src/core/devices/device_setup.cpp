@@ -16,7 +16,7 @@ DeviceSetup deviceSetupOf(DeviceKindIndex kind, const SupportedInterface& identi
     setup.lightCount = info.lightCount;
     setup.modelIndex = info.modelIndex;
     setup.hasReceiverVariant = info.hasReceiverVariant;
-    setup.framesByCommand = info.framesByCommand;
+    setup.streamsPictureFrames = info.streamsPictureFrames;
     return setup;
 }
 

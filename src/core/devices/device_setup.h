@@ -38,7 +38,7 @@ struct DeviceSetup {
     int lightCount = 0;
     int modelIndex = 0;
     bool hasReceiverVariant = false;
-    bool framesByCommand = true;
+    bool streamsPictureFrames = true;
 };
 
 // The set-up of a kind's device object with the kind table's values filled in.

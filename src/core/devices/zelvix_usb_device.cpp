@@ -87,7 +87,7 @@ void CZelvixUSBDevice::sendLightFrame() {
     const std::vector<uint8_t>& frame = lights_.buildFrame();
     // The receiver's bandwidth does not carry frames (the device runs its own effect there), and some
     // kinds' LEDs take reports of their own.
-    if (onReceiverRoute() || !setup_.framesByCommand)
+    if (onReceiverRoute() || !setup_.streamsPictureFrames)
         return;
     const Clock::TimePoint now = clock_.now();
     if (now < nextFrameDue_)
