@@ -43,15 +43,24 @@ constexpr std::array<KeyListItem, 3> kSystemList = {{
 
 // HID consumer page usages.
 constexpr std::array<KeyListItem, 18> kMediaList = {{
-    {media(0x0183), "keyset_media_player"},     {media(0x00CD), "keyset_media_play_pause"},
-    {media(0x00B7), "keyset_media_stop"},       {media(0x00B6), "keyset_media_previous"},
-    {media(0x00B5), "keyset_media_next"},       {media(0x00EA), "keyset_media_volume_down"},
-    {media(0x00E9), "keyset_media_volume_up"},  {media(0x00E2), "keyset_media_mute"},
-    {media(0x0223), "keyset_media_home"},       {media(0x0227), "keyset_media_refresh"},
-    {media(0x0226), "keyset_media_stop_load"},  {media(0x0224), "keyset_media_back"},
-    {media(0x0225), "keyset_media_forward"},    {media(0x022A), "keyset_media_favourites"},
-    {media(0x0221), "keyset_media_search"},     {media(0x0194), "keyset_media_computer"},
-    {media(0x0192), "keyset_media_calculator"}, {media(0x018A), "keyset_media_mail"},
+    {media(0x0183), "keyset_media_player"},
+    {media(0x00CD), "keyset_media_play_pause"},
+    {media(0x00B7), "keyset_media_stop"},
+    {media(0x00B6), "keyset_media_previous"},
+    {media(0x00B5), "keyset_media_next"},
+    {media(0x00EA), "keyset_media_volume_down"},
+    {media(0x00E9), "keyset_media_volume_up"},
+    {media(0x00E2), "keyset_media_mute"},
+    {media(0x0223), "keyset_media_home"},
+    {media(0x0227), "keyset_media_refresh"},
+    {media(0x0226), "keyset_media_stop_load"},
+    {media(0x0224), "keyset_media_back"},
+    {media(0x0225), "keyset_media_forward"},
+    {media(0x022A), "keyset_media_favourites"},
+    {media(0x0221), "keyset_media_search"},
+    {media(0x0194), "keyset_media_computer"},
+    {media(0x0192), "keyset_media_calculator"},
+    {media(0x018A), "keyset_media_mail"},
 }};
 
 // Right Ctrl with O, N, Z, S, C, X, V, F, A, "-" and "=".
@@ -83,10 +92,10 @@ constexpr std::array<std::string_view, 5> kMacroEndConditions = {
 };
 
 constexpr std::array<std::string_view, kKeyFunctionGroupCount> kFunctionGroupNames = {
-    "keyset_function_default", "keyset_function_mousekey", "keyset_function_swing",
-    "keyset_function_wheel",   "keyset_function_dpi",      "keyset_function_fire",
-    "keyset_function_keyboard", "keyset_function_media",   "keyset_function_system",
-    "keyset_function_macro",   "keyset_function_gunkey",   "keyset_function_combokey",
+    "keyset_function_default",  "keyset_function_mousekey", "keyset_function_swing",
+    "keyset_function_wheel",    "keyset_function_dpi",      "keyset_function_fire",
+    "keyset_function_keyboard", "keyset_function_media",    "keyset_function_system",
+    "keyset_function_macro",    "keyset_function_gunkey",   "keyset_function_combokey",
 };
 
 KeyListView keyListOfGroup(int group) {
@@ -127,8 +136,11 @@ std::vector<CatalogueEntry> keyCatalogue() {
     addType(kKeyTypeWheel, kGroupWheel);
     addList(kGroupDpi);
     addType(kKeyTypeFire, kGroupFire);
+    // The panel stores a right modifier as the left one, so only the left ones are functions of it.
     for (const KeyCaptureRow& row : kKeyCaptureTable)
-        entries.push_back({code(kKeyTypeKeyboard, row.modifierBit, row.usage), kGroupKeyboard, row.nameId});
+        if (row.modifierBit <= 8)
+            entries.push_back(
+                {code(kKeyTypeKeyboard, row.modifierBit, row.usage), kGroupKeyboard, row.nameId});
     addList(kGroupMedia);
     addList(kGroupSystem);
     entries.push_back({code(kKeyTypeMacro, 0), kGroupMacro, kFunctionGroupNames[kGroupMacro]});

@@ -77,8 +77,9 @@ KeyListView keyListOfGroup(int group);
 // Keyboards offer neither the DPI nor the gun key group.
 bool groupOfferedForKeyboard(int group);
 
-// One line of the catalogue: every fixed item, every key of the capture table, and one line per
-// parameterised group (its type with zero parameters).
+// One line of the catalogue: every fixed item, every key of the capture table but the right
+// modifiers (the panel stores them as the left ones), and one line per parameterised group (its type
+// with zero parameters).
 struct CatalogueEntry {
     KeyCode code;
     int group;

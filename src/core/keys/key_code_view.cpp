@@ -137,14 +137,16 @@ KeyCode collectKeyCode(const KeyPanelValues& v, KeyCode current, KeyCode default
         return list.items[v.item].code;
     }
     case kGroupSwing: {
-        uint8_t p1 = static_cast<uint8_t>(clampTo(v.delay, kSwingDelayMax) << 4 | clampTo(v.speed, kSwingSpeedMax));
+        uint8_t p1 =
+            static_cast<uint8_t>(clampTo(v.delay, kSwingDelayMax) << 4 | clampTo(v.speed, kSwingSpeedMax));
         uint8_t p2 = clampTo(v.count, kSwingCountMax);
         if (v.direction == 1)
             p2 |= 0x80;
         return {kKeyTypeSwing, p1, p2};
     }
     case kGroupWheel: {
-        uint8_t p1 = static_cast<uint8_t>(clampTo(v.delay, kSwingDelayMax) << 4 | clampTo(v.speed, kSwingSpeedMax));
+        uint8_t p1 =
+            static_cast<uint8_t>(clampTo(v.delay, kSwingDelayMax) << 4 | clampTo(v.speed, kSwingSpeedMax));
         // The second direction is the count negated; 128 is the largest count that stays negative.
         uint8_t p2 = v.direction == 1 ? static_cast<uint8_t>(-clampTo(v.count, 128))
                                       : clampTo(v.count, kSwingCountMax);
@@ -153,8 +155,9 @@ KeyCode collectKeyCode(const KeyPanelValues& v, KeyCode current, KeyCode default
     case kGroupFire:
         return {kKeyTypeFire, clampTo(v.interval, 255), clampTo(v.count, 255)};
     case kGroupKeyboard: {
-        uint8_t p1 = v.modifierOption >= 1 && v.modifierOption <= 4 ? static_cast<uint8_t>(1 << (v.modifierOption - 1))
-                                                                      : 0;
+        uint8_t p1 = v.modifierOption >= 1 && v.modifierOption <= 4
+                         ? static_cast<uint8_t>(1 << (v.modifierOption - 1))
+                         : 0;
         return {kKeyTypeKeyboard, p1, v.keyTextEmpty ? uint8_t{0} : v.usage};
     }
     case kGroupMacro:
@@ -162,7 +165,8 @@ KeyCode collectKeyCode(const KeyPanelValues& v, KeyCode current, KeyCode default
             return current;
         if (v.endCondition == kMacroRepeatItem)
             return {kKeyTypeMacroRepeat, static_cast<uint8_t>(v.macroItem), clampTo(v.repeatCount, 255)};
-        return {kKeyTypeMacro, static_cast<uint8_t>(v.macroItem), clampTo(v.endCondition, kMacroRepeatItem - 1)};
+        return {kKeyTypeMacro, static_cast<uint8_t>(v.macroItem),
+                clampTo(v.endCondition, kMacroRepeatItem - 1)};
     default:
         return current;
     }

@@ -20,7 +20,7 @@ constexpr size_t kMacroBlobHeaderSize = 16;
 size_t macroBlobSize(const std::vector<std::vector<MacroEvent>>& macros);
 
 struct MacroBlobLimits {
-    size_t capacity = 0;        // bytes the device holds (its information block's byte 6 x 128); 0: no check
+    size_t capacity = 0; // bytes the device holds (its information block's byte 6 x 128); 0: no check
     size_t maxEventsPerMacro = 0; // 0: no limit
 };
 

@@ -9,8 +9,8 @@
 
 namespace v38 {
 
-bool repairMacroBindingsInProfiles(const std::vector<std::string>& paths, const std::string& defaultProfilePath,
-                                   int deletedMacro, int& changed) {
+bool repairMacroBindingsInProfiles(const std::vector<std::string>& paths,
+                                   const std::string& defaultProfilePath, int deletedMacro, int& changed) {
     changed = 0;
     std::vector<std::pair<std::string, std::string>> written; // path, bytes before
     auto rollBack = [&written] {

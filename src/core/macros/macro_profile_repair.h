@@ -10,7 +10,7 @@ namespace v38 {
 // Repairs each profile file in paths (through the scratch document, so the current profile object
 // is untouched). Either every changed profile is written or, when a write fails, those already
 // written are put back and false is returned. changed counts the profiles rewritten.
-bool repairMacroBindingsInProfiles(const std::vector<std::string>& paths, const std::string& defaultProfilePath,
-                                   int deletedMacro, int& changed);
+bool repairMacroBindingsInProfiles(const std::vector<std::string>& paths,
+                                   const std::string& defaultProfilePath, int deletedMacro, int& changed);
 
 } // namespace v38

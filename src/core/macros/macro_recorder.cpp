@@ -108,7 +108,8 @@ bool MacroRecorder::mouseEvent(MacroStepList& list, MouseButton button, bool pre
         heldButtons_.erase(button);
     if (onStopButton && button == MouseButton::Left)
         return false;
-    const MouseEventRow& row = kMouseEventTable[static_cast<size_t>(mouseEventRowOfPress(button) + (pressed ? 0 : 1))];
+    const MouseEventRow& row =
+        kMouseEventTable[static_cast<size_t>(mouseEventRowOfPress(button) + (pressed ? 0 : 1))];
     MacroEvent step;
     step.type = static_cast<uint8_t>(row.stepCode & 0x7F);
     step.button = row.button;

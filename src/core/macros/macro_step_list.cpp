@@ -14,7 +14,8 @@ void MacroStepList::select(int index) {
 }
 
 MacroEvent* MacroStepList::at(int index) {
-    return index >= 0 && static_cast<size_t>(index) < steps_.size() ? &steps_[static_cast<size_t>(index)] : nullptr;
+    return index >= 0 && static_cast<size_t>(index) < steps_.size() ? &steps_[static_cast<size_t>(index)]
+                                                                    : nullptr;
 }
 
 bool MacroStepList::moveTo(int target) {
@@ -68,7 +69,8 @@ void MacroStepList::insertAfterSelection(const MacroEvent& event) {
 }
 
 void MacroStepList::insertMouseButton(MouseButton button, bool down, uint16_t delay) {
-    const MouseEventRow& row = kMouseEventTable[static_cast<size_t>(mouseEventRowOfPress(button) + (down ? 0 : 1))];
+    const MouseEventRow& row =
+        kMouseEventTable[static_cast<size_t>(mouseEventRowOfPress(button) + (down ? 0 : 1))];
     insertAfterSelection({static_cast<uint8_t>(row.stepCode & 0x7F), row.button, down, delay});
 }
 
@@ -80,7 +82,8 @@ void MacroStepList::insertClick(MouseButton button, uint16_t delay) {
 void MacroStepList::insertMove(PointerMove move, int distance, uint16_t delay) {
     const MouseEventRow& row = kMouseEventTable[10 + static_cast<size_t>(move)];
     uint8_t button = static_cast<uint8_t>(std::clamp(distance, 0, 255));
-    insertAfterSelection({static_cast<uint8_t>(row.stepCode & 0x7F), button, (row.stepCode & 0x80) != 0, delay});
+    insertAfterSelection(
+        {static_cast<uint8_t>(row.stepCode & 0x7F), button, (row.stepCode & 0x80) != 0, delay});
 }
 
 bool MacroStepList::setDelayText(int index, std::string_view text) {

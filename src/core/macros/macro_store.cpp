@@ -23,7 +23,8 @@ bool nameTaken(const std::vector<MacroEntry>& entries, const std::string& name) 
 bool validName(const std::string& name) {
     if (name.size() > MacroStore::kMaxNameLength || !isValidUtf8(name))
         return false;
-    return std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    return std::none_of(name.begin(), name.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
 } // namespace
@@ -66,7 +67,7 @@ std::string MacroStore::macroFilePath(int index) const {
         return {};
     // The identifier becomes a file name: it must not lead out of the folder.
     const std::string& guid = entries[static_cast<size_t>(index)].guid;
-    if (!isSafePathComponent(guid + ".mac"))
+    if (!isSafePathComponent(guid))
         return {};
     return folder_ + guid + ".mac";
 }
@@ -75,7 +76,8 @@ std::string MacroStore::newIdentifier(const std::vector<MacroEntry>& entries) co
     return makeUniqueTimestampId(
         [&](const std::string& id) {
             return fileExists(folder_ + id + ".mac") ||
-                   std::any_of(entries.begin(), entries.end(), [&id](const MacroEntry& e) { return e.guid == id; });
+                   std::any_of(entries.begin(), entries.end(),
+                               [&id](const MacroEntry& e) { return e.guid == id; });
         },
         clock_);
 }
@@ -207,7 +209,8 @@ int MacroStore::saveSteps(int index, const std::vector<MacroEvent>& steps) {
     MacroDocument document;
     document.guid = entries[static_cast<size_t>(index)].guid;
     document.name = entries[static_cast<size_t>(index)].name;
-    document.events.assign(steps.begin(), steps.begin() + static_cast<long>(std::min(steps.size(), kMaxMacroSteps)));
+    document.events.assign(steps.begin(),
+                           steps.begin() + static_cast<long>(std::min(steps.size(), kMaxMacroSteps)));
     return writeJsonFile(path, macroDocumentJson(document)) ? kMacroDone : kMacroWriteFailed;
 }
 

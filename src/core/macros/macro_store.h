@@ -20,14 +20,14 @@ struct MacroEntry {
 
 enum MacroResult : int {
     kMacroDone = 1,
-    kMacroRefused = 0,        // the list holds 50 macros, or the name is taken
-    kMacroBlankName = 2,      // rename to a blank name
-    kMacroWriteFailed = -1,   // a file could not be written; what was written before is as it was
-    kMacroBadIndex = -2,      // no macro has the index
-    kMacroBadFile = -3,       // an import source that is not a macro, too large or too long
-    kMacroBadGuid = -4,       // the list names the macro with an identifier unfit for a file name
-    kMacroInvalidName = -5,   // a name with control characters or too long
-    kMacroRepairFailed = -6,  // the key bindings could not be repaired; nothing was deleted
+    kMacroRefused = 0,       // the list holds 50 macros, or the name is taken
+    kMacroBlankName = 2,     // rename to a blank name
+    kMacroWriteFailed = -1,  // a file could not be written; what was written before is as it was
+    kMacroBadIndex = -2,     // no macro has the index
+    kMacroBadFile = -3,      // an import source that is not a macro, too large or too long
+    kMacroBadGuid = -4,      // the list names the macro with an identifier unfit for a file name
+    kMacroInvalidName = -5,  // a name with control characters or too long
+    kMacroRepairFailed = -6, // the key bindings could not be repaired; nothing was deleted
 };
 
 class MacroStore {

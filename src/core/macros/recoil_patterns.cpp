@@ -26,9 +26,9 @@ std::vector<MacroEvent> recoilBulletSteps(const RecoilBullet& b) {
     auto y = static_cast<uint8_t>(std::clamp(b.y, 0, 255));
     auto pause = static_cast<uint16_t>(std::clamp(b.pause, 0, kMaxStepDelay));
     return {
-        {kStepMouseButton, 1, true, 10},           {kStepMouseButton, 1, false, 0},
-        {kStepHorizontalMove, x, b.left, 5},       {kStepVerticalMove, y, b.up, pause},
-        {kStepHorizontalMove, 0, b.left, 0},       {kStepVerticalMove, 0, b.up, 0},
+        {kStepMouseButton, 1, true, 10},     {kStepMouseButton, 1, false, 0},
+        {kStepHorizontalMove, x, b.left, 5}, {kStepVerticalMove, y, b.up, pause},
+        {kStepHorizontalMove, 0, b.left, 0}, {kStepVerticalMove, 0, b.up, 0},
     };
 }
 
@@ -126,7 +126,8 @@ int RecoilPatterns::resetPattern(int slot) {
         return kRecoilBadSlot;
     std::string bytes;
     std::string source = defaultFolder_ + recoilPatternFileName(slot);
-    if (loadPattern(source).isNull() || readFileCapped(source, kMaxRecoilFileSize, bytes) != FileReadStatus::Ok)
+    if (loadPattern(source).isNull() ||
+        readFileCapped(source, kMaxRecoilFileSize, bytes) != FileReadStatus::Ok)
         return kRecoilNoDefault;
     return writeFileAtomically(patternPath(slot), bytes) ? kRecoilDone : kRecoilWriteFailed;
 }

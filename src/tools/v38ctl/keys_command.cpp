@@ -35,7 +35,8 @@ bool parseCode(const std::string& text, KeyCode& code) {
 
 std::string_view itemName(int group, int item) {
     KeyListView list = keyListOfGroup(group);
-    return item >= 0 && static_cast<size_t>(item) < list.size ? list.items[item].nameId : std::string_view("none");
+    return item >= 0 && static_cast<size_t>(item) < list.size ? list.items[item].nameId
+                                                              : std::string_view("none");
 }
 
 void describe(KeyCode code, std::ostream& out) {
@@ -52,14 +53,17 @@ void describe(KeyCode code, std::ostream& out) {
     switch (v.group) {
     case kGroupSwing:
     case kGroupWheel:
-        out << " direction=" << v.direction << " count=" << v.count << " delay=" << v.delay << " speed=" << v.speed;
+        out << " direction=" << v.direction << " count=" << v.count << " delay=" << v.delay
+            << " speed=" << v.speed;
         break;
     case kGroupFire:
         out << " interval=" << v.interval << " count=" << v.count;
         break;
     case kGroupKeyboard:
         out << " modifier=" << v.modifierOption << " usage=" << hexByte(v.usage);
-        name = v.unknownKey ? std::string_view("unknown") : v.keyTextEmpty ? std::string_view("") : v.keyNameId;
+        name = v.unknownKey     ? std::string_view("unknown")
+               : v.keyTextEmpty ? std::string_view("")
+                                : v.keyNameId;
         if (name.empty())
             name = "none";
         break;
@@ -82,8 +86,8 @@ void describe(KeyCode code, std::ostream& out) {
 int runKeysCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.size() == 1 && args[0] == "list") {
         for (const CatalogueEntry& e : keyCatalogue())
-            out << hexByte(e.code.type) << ' ' << hexByte(e.code.p1) << ' ' << hexByte(e.code.p2) << ' ' << e.group
-                << ' ' << e.nameId << '\n';
+            out << hexByte(e.code.type) << ' ' << hexByte(e.code.p1) << ' ' << hexByte(e.code.p2) << ' '
+                << e.group << ' ' << e.nameId << '\n';
         return 0;
     }
     if (args.size() == 2 && args[0] == "describe") {

@@ -89,7 +89,8 @@ int runEncode(const std::vector<std::string>& args, std::ostream& out, std::ostr
             return 1;
         }
         if (document.skipped)
-            err << "v38ctl macro: " << file << ": left out " << document.skipped << " entries that are not steps\n";
+            err << "v38ctl macro: " << file << ": left out " << document.skipped
+                << " entries that are not steps\n";
         macros.push_back(std::move(document.events));
     }
     std::vector<uint8_t> image;
@@ -97,7 +98,8 @@ int runEncode(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (result != 0) {
         err << "v38ctl macro: refused with result " << result << " (image of " << macroBlobSize(macros)
             << " bytes, capacity " << (limits.capacity ? std::to_string(limits.capacity) : "unlimited")
-            << ", at most " << (limits.maxEventsPerMacro ? std::to_string(limits.maxEventsPerMacro) : "unlimited")
+            << ", at most "
+            << (limits.maxEventsPerMacro ? std::to_string(limits.maxEventsPerMacro) : "unlimited")
             << " steps per macro)\n";
         return 1;
     }
@@ -130,8 +132,8 @@ int runMacroCommand(const std::vector<std::string>& args, std::ostream& out, std
     const std::string& verb = args[1];
     size_t n = args.size();
     bool shapeOk = (verb == "list" && n == 2) || (verb == "add" && (n == 2 || n == 3)) ||
-                   (verb == "rename" && n == 4) || (verb == "delete" && n == 3) || (verb == "import" && n == 3) ||
-                   (verb == "export" && n == 4) || (verb == "show" && n == 3);
+                   (verb == "rename" && n == 4) || (verb == "delete" && n == 3) ||
+                   (verb == "import" && n == 3) || (verb == "export" && n == 4) || (verb == "show" && n == 3);
     if (!shapeOk) {
         err << kUsage;
         return 2;
@@ -194,8 +196,8 @@ int runMacroCommand(const std::vector<std::string>& args, std::ostream& out, std
         result = store.loadSteps(index, document);
         if (result == kMacroDone) {
             for (const MacroEvent& e : document.events)
-                out << int(e.type) << ' ' << int(e.button) << ' ' << (e.down ? "down" : "up") << ' ' << e.delay
-                    << '\n';
+                out << int(e.type) << ' ' << int(e.button) << ' ' << (e.down ? "down" : "up") << ' '
+                    << e.delay << '\n';
             if (document.skipped)
                 err << "v38ctl macro: left out " << document.skipped << " entries that are not steps\n";
             return 0;

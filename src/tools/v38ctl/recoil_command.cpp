@@ -36,8 +36,8 @@ std::string reason(int result) {
 }
 
 void printBullet(int bullet, const RecoilBullet& b, std::ostream& out) {
-    out << bullet + 1 << ' ' << (b.left && b.x ? -b.x : b.x) << ' ' << (b.up && b.y ? -b.y : b.y) << ' ' << b.pause
-        << '\n';
+    out << bullet + 1 << ' ' << (b.left && b.x ? -b.x : b.x) << ' ' << (b.up && b.y ? -b.y : b.y) << ' '
+        << b.pause << '\n';
 }
 
 } // namespace
@@ -68,7 +68,8 @@ int runRecoilCommand(const std::vector<std::string>& args, std::ostream& out, st
         // Values beyond the fields are taken and clamped by the pattern store.
         if (!parseInt(args[2], 1, kRecoilBulletCount, bullet) || !parseInt(args[3], -1000000, 1000000, x) ||
             !parseInt(args[4], -1000000, 1000000, y) || !parseInt(args[5], 0, 10000000, pause)) {
-            err << "v38ctl recoil: set takes a bullet 1-30, two whole distances and a pause in milliseconds\n";
+            err << "v38ctl recoil: set takes a bullet 1-30, two whole distances and a pause in "
+                   "milliseconds\n";
             return 2;
         }
         --bullet;
