@@ -25,6 +25,11 @@ extern const std::array<KeyCaptureRow, kKeyCaptureRowCount> kKeyCaptureTable;
 constexpr uint8_t kDisplayOnlyUsage = 0x32;
 constexpr std::string_view kDisplayOnlyNameId = "keyboard_key_K42";
 
+// X11 and Wayland key codes (a key event's native scan code) are the Linux key code plus 8.
+constexpr int linuxKeyFromNativeScanCode(int nativeScanCode) {
+    return nativeScanCode - 8;
+}
+
 // Row of a Linux key code, -1 when the key is not in the table.
 int captureRowForLinuxKey(int linuxKey);
 // First row from row 8 on with the usage, -1 when none.

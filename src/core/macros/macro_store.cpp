@@ -30,7 +30,8 @@ bool validName(const std::string& name) {
 } // namespace
 
 Json::Value MacroStore::loadListDocument() const {
-    Json::Value root = loadJsonFile(listPath());
+    // A list that exists but cannot be used is moved aside before it is rewritten.
+    Json::Value root = loadJsonDocumentForRewrite(listPath());
     return root.isObject() ? root : Json::Value(Json::objectValue);
 }
 
@@ -206,12 +207,27 @@ int MacroStore::saveSteps(int index, const std::vector<MacroEvent>& steps) {
     std::string path = macroFilePath(index);
     if (path.empty())
         return kMacroBadGuid;
+    MacroDocument previous;
+    if (int status = readMacroFile(path, previous); status != kMacroFileOk && status != kMacroFileMissing)
+        setFileAside(path); // what the user had is kept, not overwritten
     MacroDocument document;
     document.guid = entries[static_cast<size_t>(index)].guid;
     document.name = entries[static_cast<size_t>(index)].name;
     document.events.assign(steps.begin(),
                            steps.begin() + static_cast<long>(std::min(steps.size(), kMaxMacroSteps)));
     return writeJsonFile(path, macroDocumentJson(document)) ? kMacroDone : kMacroWriteFailed;
+}
+
+int MacroStore::loadMacrosForImage(const std::vector<int>& indices,
+                                   std::vector<std::vector<MacroEvent>>& macros) const {
+    macros.clear();
+    for (int index : indices) {
+        MacroDocument document;
+        if (int result = loadSteps(index, document); result != kMacroDone)
+            return result;
+        macros.push_back(std::move(document.events));
+    }
+    return kMacroDone;
 }
 
 } // namespace v38

@@ -62,8 +62,12 @@ public:
 
     // The macro's steps; a macro without a file has none.
     int loadSteps(int index, MacroDocument& document) const;
-    // Stores steps as the macro's file under its current name.
+    // Stores steps as the macro's file under its current name. A file there that is not a macro is
+    // moved aside first.
     int saveSteps(int index, const std::vector<MacroEvent>& steps);
+    // The steps of the listed macros in list order, as the macro image takes them.
+    int loadMacrosForImage(const std::vector<int>& indices,
+                           std::vector<std::vector<MacroEvent>>& macros) const;
 
 private:
     std::vector<MacroEntry> entriesOf(const Json::Value& root) const;

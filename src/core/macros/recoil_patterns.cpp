@@ -75,6 +75,8 @@ int RecoilPatterns::initPatterns() {
     for (int slot = 0; slot < kRecoilPatternCount; ++slot) {
         if (!loadPattern(patternPath(slot)).isNull())
             continue;
+        if (fileExists(patternPath(slot)))
+            setFileAside(patternPath(slot));
         if (int r = resetPattern(slot); r != kRecoilDone)
             result = r;
     }
@@ -105,7 +107,10 @@ int RecoilPatterns::writeBullet(int slot, int bullet, const RecoilBullet& value)
         return kRecoilBadSlot;
     Json::Value document = loadPattern(patternPath(slot));
     if (document.isNull()) {
-        // Writing into nothing would leave every other bullet null: start from the default.
+        // Writing into nothing would leave every other bullet null: start from the default, and keep
+        // an unusable file aside rather than overwrite it.
+        if (fileExists(patternPath(slot)))
+            setFileAside(patternPath(slot));
         document = loadPattern(defaultFolder_ + recoilPatternFileName(slot));
         if (document.isNull())
             document = Json::Value(Json::objectValue);

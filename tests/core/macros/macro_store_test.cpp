@@ -196,5 +196,25 @@ TEST_F(MacroStoreTest, IdentifiersThatLeaveTheFolderAreNotUsedAsPaths) {
     EXPECT_EQ(names(), (std::vector<std::string>{"slash", "empty"}));
 }
 
+TEST_F(MacroStoreTest, UnusableFilesAreKeptAsideNotOverwritten) {
+    writeFile("macro.config", "{ broken");
+    std::string name;
+    ASSERT_EQ(store.addMacro(name), kMacroDone);
+    EXPECT_EQ(test::readText(folder.file("macro.config.bad")), "{ broken");
+    EXPECT_EQ(names(), std::vector<std::string>{"macro_1"});
+    writeFileText(store.macroFilePath(0), "not a macro");
+    ASSERT_EQ(store.saveSteps(0, {{10, 4, true, 0}}), kMacroDone);
+    EXPECT_EQ(test::readText(store.macroFilePath(0) + ".bad"), "not a macro");
+}
+
+TEST_F(MacroStoreTest, MacrosForTheImageComeInTheOrderAsked) {
+    writeList({{"a", "2024_01_01_00_00_00_001"}, {"b", "2024_01_01_00_00_00_002"}});
+    ASSERT_EQ(store.saveSteps(0, {{10, 4, true, 1}}), kMacroDone);
+    std::vector<std::vector<MacroEvent>> macros;
+    ASSERT_EQ(store.loadMacrosForImage({1, 0}, macros), kMacroDone);
+    EXPECT_EQ(macros, (std::vector<std::vector<MacroEvent>>{{}, {{10, 4, true, 1}}}));
+    EXPECT_EQ(store.loadMacrosForImage({2}, macros), kMacroBadIndex);
+}
+
 } // namespace
 } // namespace v38

@@ -85,6 +85,7 @@ TEST_F(RecoilTest, DistancesAndPauseAreClampedToWhatTheDeviceKeeps) {
 TEST_F(RecoilTest, EditingAnUnusableFileStartsFromTheDefault) {
     writeFileAtomically(patterns.patternPath(2), "null");
     ASSERT_EQ(patterns.writeBullet(2, 5, {false, 1, false, 2, 3}), kRecoilDone);
+    EXPECT_EQ(test::readText(patterns.patternPath(2) + ".bad"), "null");
     Json::Value events = loadJsonFile(patterns.patternPath(2))["Events"];
     ASSERT_EQ(events.size(), 180u);
     for (const Json::Value& e : events)
