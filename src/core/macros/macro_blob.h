@@ -16,6 +16,11 @@ constexpr size_t kKeyboardMaxMacroEvents = 250;
 constexpr size_t kMaxMacroBlobSize = 0xFFFF;
 constexpr size_t kMacroBlobHeaderSize = 16;
 
+// The macro memory a device reports in byte 6 of its information block, in units of 128 bytes.
+constexpr size_t macroCapacityFromInfoByte(uint8_t byte6) {
+    return size_t{byte6} * 128;
+}
+
 // 16 + 6 per macro + 4 per step.
 size_t macroBlobSize(const std::vector<std::vector<MacroEvent>>& macros);
 
