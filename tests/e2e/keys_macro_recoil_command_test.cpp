@@ -250,14 +250,16 @@ TEST_F(RecoilCommand, ErrorsAreOneLine) {
     struct Case {
         std::vector<std::string> args;
         int code;
+        size_t errLines; // a wrong command shape prints the two usage lines
     };
     for (const Case& c :
-         {Case{{"show", "0"}, 2}, Case{{"show", "5"}, 2}, Case{{"set", "1", "31", "1", "1", "1"}, 2},
-          Case{{"set", "1", "1", "x", "1", "1"}, 2}, Case{{"import", "1", notPattern}, 1}, Case{{"fire"}, 2},
-          Case{{}, 2}}) {
+         {Case{{"show", "0"}, 2, 1}, Case{{"show", "5"}, 2, 1}, Case{{"set", "1", "31", "1", "1", "1"}, 2, 1},
+          Case{{"set", "1", "1", "x", "1", "1"}, 2, 1}, Case{{"import", "1", notPattern}, 1, 1},
+          Case{{"fire"}, 2, 2}, Case{{}, 2, 2}}) {
         Outcome r = run(c.args);
         EXPECT_EQ(r.code, c.code);
-        EXPECT_EQ(lines(r.err).size(), c.code == 2 && c.args.size() != 2 && c.args.size() != 6 ? 2u : 1u);
+        EXPECT_EQ(lines(r.err).size(), c.errLines);
+        EXPECT_EQ(r.out, "");
     }
 }
 
