@@ -83,17 +83,24 @@ std::string MacroStore::newIdentifier(const std::vector<MacroEntry>& entries) co
         clock_);
 }
 
-int MacroStore::addMacro(std::string& name) {
+int MacroStore::addMacro(std::string& name, const std::string& wanted) {
     name.clear();
     Json::Value root = loadListDocument();
     std::vector<MacroEntry> entries = entriesOf(root);
     if (entries.size() >= kMaxMacros)
         return kMacroRefused;
-    std::string candidate;
-    for (int n = 1;; ++n) {
-        candidate = "macro_" + std::to_string(n);
-        if (!nameTaken(entries, candidate))
-            break;
+    std::string candidate = wanted;
+    if (!wanted.empty()) {
+        if (isBlank(wanted))
+            return kMacroBlankName;
+        if (!validName(wanted))
+            return kMacroInvalidName;
+        if (nameTaken(entries, wanted))
+            return kMacroRefused;
+    }
+    if (wanted.empty()) {
+        for (int n = 1; candidate.empty() || nameTaken(entries, candidate); ++n)
+            candidate = "macro_" + std::to_string(n);
     }
     std::string id = newIdentifier(entries);
     if (id.empty())

@@ -46,8 +46,9 @@ public:
     // Folder + guid + ".mac", or "" when the index or the identifier is unusable.
     std::string macroFilePath(int index) const;
 
-    // Appends "macro_%d" with the lowest free number (letter case ignored). No macro file is made.
-    int addMacro(std::string& name);
+    // Appends "macro_%d" with the lowest free number (letter case ignored), or the wanted name when
+    // one is given (refused as rename refuses it). No macro file is made.
+    int addMacro(std::string& name, const std::string& wanted = {});
     // 2 for a blank name, 0 when any macro (itself included) has the name without regard to case.
     int renameMacro(int index, const std::string& name);
     // Removes macro index: first repair(index) fixes the key bindings that refer to it (a false

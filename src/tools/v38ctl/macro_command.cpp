@@ -4,7 +4,6 @@
 #include "core/macros/macro_profile_repair.h"
 #include "core/macros/macro_store.h"
 #include "core/platform/data_folders.h"
-#include "core/platform/text_utils.h"
 #include "core/profiles/default_profiles.h"
 #include "core/profiles/profile_kinds.h"
 #include "core/profiles/profile_list.h"
@@ -156,16 +155,7 @@ int runMacroCommand(const std::vector<std::string>& args, std::ostream& out, std
     int result = kMacroDone;
     if (verb == "add") {
         std::string name;
-        if (n == 3) {
-            // Check the name before adding, so a refused name adds nothing.
-            for (const MacroEntry& e : store.readList())
-                if (equalsIgnoringCase(e.name, args[2]))
-                    result = kMacroRefused;
-        }
-        if (result == kMacroDone)
-            result = store.addMacro(name);
-        if (result == kMacroDone && n == 3)
-            result = store.renameMacro(static_cast<int>(store.readList().size()) - 1, args[2]);
+        result = store.addMacro(name, n == 3 ? args[2] : std::string());
     } else if (verb == "rename") {
         result = store.renameMacro(index, args[3]);
     } else if (verb == "delete") {

@@ -76,6 +76,14 @@ TEST_F(MacroStoreTest, RenameRefusesTakenAndBlankNames) {
     EXPECT_EQ(store.renameMacro(2, "Other"), kMacroBadIndex);
     EXPECT_EQ(store.renameMacro(1, "Dash"), kMacroDone);
     EXPECT_EQ(names(), (std::vector<std::string>{"Fire", "Dash"}));
+    // A macro added under a wanted name meets the same rules, and a refusal adds nothing.
+    std::string name;
+    EXPECT_EQ(store.addMacro(name, "fIRE"), kMacroRefused);
+    EXPECT_EQ(store.addMacro(name, " "), kMacroBlankName);
+    EXPECT_EQ(store.addMacro(name, std::string(256, 'x')), kMacroInvalidName);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Fire", "Dash"}));
+    EXPECT_EQ(store.addMacro(name, "Burst"), kMacroDone);
+    EXPECT_EQ(name, "Burst");
 }
 
 TEST_F(MacroStoreTest, StepsSurviveSaveAndLoadAndInvalidOnesAreSkipped) {
