@@ -72,9 +72,25 @@ TEST(KeyCatalogue, CodesAndNamesAreUniqueAndGroupsInRange) {
     EXPECT_EQ(kMediaList[8].code, (KeyCode{0x30, 0x23, 0x02}));
     std::set<std::string_view> groupNames(kFunctionGroupNames.begin(), kFunctionGroupNames.end());
     EXPECT_EQ(groupNames.size(), kFunctionGroupNames.size());
+    std::set<std::string_view> endNames(kMacroEndConditions.begin(), kMacroEndConditions.end());
+    EXPECT_EQ(endNames.size(), kMacroEndConditions.size());
+    EXPECT_EQ(kMacroEndConditions[kMacroRepeatItem], "keyset_macro_over_repeat");
     EXPECT_FALSE(groupOfferedForKeyboard(kGroupDpi));
     EXPECT_FALSE(groupOfferedForKeyboard(kGroupGunKey));
     EXPECT_TRUE(groupOfferedForKeyboard(kGroupMacro));
+}
+
+TEST(KeyCatalogue, TheTwelveTypesAreDistinctAndEachButNoneHasFunctions) {
+    std::set<uint8_t> types(kKeyCodeTypes.begin(), kKeyCodeTypes.end());
+    EXPECT_EQ(types.size(), 12u);
+    std::set<uint8_t> typesSeen;
+    for (const CatalogueEntry& e : keyCatalogue()) {
+        EXPECT_EQ(types.count(e.code.type), 1u) << e.nameId;
+        typesSeen.insert(e.code.type);
+    }
+    // Every type but "none" has functions in the catalogue.
+    EXPECT_EQ(typesSeen.size(), types.size() - 1);
+    EXPECT_EQ(typesSeen.count(kKeyTypeNone), 0u);
 }
 
 } // namespace
