@@ -5,8 +5,11 @@
 #include "tools/v38ctl/ctl_options.h"
 #include "tools/v38ctl/devices_command.h"
 #include "tools/v38ctl/hid_commands.h"
+#include "tools/v38ctl/keys_command.h"
+#include "tools/v38ctl/macro_command.h"
 #include "tools/v38ctl/profile_command.h"
 #include "tools/v38ctl/raw_command.h"
+#include "tools/v38ctl/recoil_command.h"
 #include "tools/v38ctl/udev_rules.h"
 
 #include <cstdlib>
@@ -38,6 +41,21 @@ Commands:
                               the named profiles of a device kind (keyboard, mouse, MousePad,
                               HD) in the per-user data folder; prints "INDEX NAME UUID" per
                               profile after each change, "*" marking the selected one
+  keys list                   the key function catalogue, one line per function:
+                              TYPE P1 P2 GROUP NAME_ID (bytes in hexadecimal, group 0-11)
+  keys describe TTPPQQ        how the key assignment panel shows a key code: its group, the
+                              control values and the name
+  macro KIND list|add [NAME]|rename INDEX NAME|delete INDEX|import FILE|export INDEX FILE|show INDEX
+                              the macros of keyboard or mouse in the per-user data folder; changes
+                              print "INDEX NAME GUID" per macro; show prints one step per line:
+                              TYPE BUTTON ACTION DELAY; delete gives keys bound to the macro their
+                              default function in every profile
+  macro encode [--capacity BYTES] [--max-events N] FILE...
+                              print the macro image of the given .mac files in hexadecimal
+  recoil list|show N|set N BULLET X Y PAUSE|reset N|import N FILE|export N FILE|encode
+                              the mouse's four recoil patterns (N 1-4, BULLET 1-30; X negative
+                              moves left, Y negative moves up); show prints BULLET X Y PAUSE per
+                              bullet; encode prints the recoil image in hexadecimal
   udev-rules [--output FILE]  print (or write) the udev rule giving the seat's user access
 
 DEVICE is keyboard, keyboard-receiver, mouse, mouse-receiver, mousepad, headset (the first attached
@@ -193,6 +211,12 @@ int runV38ctl(const std::vector<std::string>& arguments, std::ostream& out, std:
         status = runRaw(rest, out, err);
     } else if (command == "profile") {
         status = runProfileCommand(rest, out, err);
+    } else if (command == "keys") {
+        status = runKeysCommand(rest, out, err);
+    } else if (command == "macro") {
+        status = runMacroCommand(rest, out, err);
+    } else if (command == "recoil") {
+        status = runRecoilCommand(rest, out, err);
     } else if (command == "udev-rules") {
         status = runUdevRules(rest, out, err);
     } else {
