@@ -82,6 +82,10 @@ std::shared_ptr<HidDeviceHandle> VirtualBus::open(const std::string& path, const
                 CollectionAddress address{i, c};
                 if (!equalsIgnoringCase(collectionPath(identity, address), path))
                     continue;
+                if (accessDenied_[identityIndex(identity)]) {
+                    error = HidOpenError::AccessDenied;
+                    return nullptr;
+                }
                 for (const auto& other : liveHandles(identity)) {
                     bool same = other->address().interfaceIndex == i && other->address().collectionIndex == c;
                     if (same && (mode.exclusive || other->mode().exclusive)) {
@@ -109,6 +113,11 @@ bool VirtualBus::plug(Identity identity) {
     if (!isReceiver(identity))
         firmware_[identityIndex(identity)]->setCablePowered(true);
     return true;
+}
+
+void VirtualBus::setAccessDenied(Identity identity, bool denied) {
+    std::lock_guard lock(mutex_);
+    accessDenied_[identityIndex(identity)] = denied;
 }
 
 bool VirtualBus::unplug(Identity identity) {

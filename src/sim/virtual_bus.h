@@ -36,6 +36,7 @@ public:
     bool plug(Identity identity);
     bool unplug(Identity identity);
     bool isPlugged(Identity identity) const;
+    void setAccessDenied(Identity identity, bool denied);
     std::vector<Identity> pluggedIdentities() const;
 
     bool setWirelessOn(Identity receiver, bool on);
@@ -72,6 +73,7 @@ private:
     mutable std::mutex mutex_;
     std::array<bool, kIdentityCount> plugged_{};
     std::array<bool, kIdentityCount> wirelessOn_{};
+    std::array<bool, kIdentityCount> accessDenied_{};
     std::array<uint8_t, kIdentityCount> lastAnswered_{};
     std::array<std::vector<std::weak_ptr<VirtualHidHandle>>, kIdentityCount> handles_;
     std::array<std::shared_ptr<FirmwareModel>, kIdentityCount> firmware_;

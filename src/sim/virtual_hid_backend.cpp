@@ -4,7 +4,7 @@
 
 namespace v38::sim {
 
-VirtualHidBackend::VirtualHidBackend() : bus_(VirtualBus::create()) {}
+VirtualHidBackend::VirtualHidBackend() : bus_(VirtualBus::create()), changes_(HidChangeNotifier::create()) {}
 
 VirtualHidBackend::~VirtualHidBackend() {
     // Handles may outlive the backend; unplugging releases anything still blocked on them.
@@ -21,11 +21,25 @@ std::shared_ptr<HidDeviceHandle> VirtualHidBackend::open(const std::string& path
     return bus_->open(path, mode, error);
 }
 
+std::unique_ptr<HidChangeWatch> VirtualHidBackend::watchChanges() {
+    return changes_->watch();
+}
+
 bool VirtualHidBackend::plug(Identity identity) {
-    return bus_->plug(identity);
+    if (!bus_->plug(identity))
+        return false;
+    changes_->notify();
+    return true;
 }
 bool VirtualHidBackend::unplug(Identity identity) {
-    return bus_->unplug(identity);
+    if (!bus_->unplug(identity))
+        return false;
+    changes_->notify();
+    return true;
+}
+void VirtualHidBackend::setAccessDenied(Identity identity, bool denied) {
+    bus_->setAccessDenied(identity, denied);
+    changes_->notify();
 }
 bool VirtualHidBackend::isPlugged(Identity identity) const {
     return bus_->isPlugged(identity);

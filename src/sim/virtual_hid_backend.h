@@ -28,11 +28,16 @@ public:
     bool listPaths(std::vector<std::string>& paths) override;
     std::shared_ptr<HidDeviceHandle> open(const std::string& path, const HidOpenMode& mode,
                                           HidOpenError& error) override;
+    // Reports every plug, unplug and change of access.
+    std::unique_ptr<HidChangeWatch> watchChanges() override;
 
     // false when already in that state. Unplugging fails the transfers of its open handles at once.
     bool plug(Identity identity);
     bool unplug(Identity identity);
     bool isPlugged(Identity identity) const;
+    // While denied, opening any of the identity's interfaces fails with AccessDenied, as a node
+    // without the user's permissions does.
+    void setAccessDenied(Identity identity, bool denied);
     std::vector<Identity> pluggedIdentities() const;
 
     // Receivers only (false otherwise): while off, the receiver answers every request with command
@@ -59,6 +64,7 @@ public:
 
 private:
     std::shared_ptr<VirtualBus> bus_;
+    std::shared_ptr<HidChangeNotifier> changes_;
 };
 
 } // namespace v38::sim

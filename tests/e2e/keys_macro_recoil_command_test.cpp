@@ -34,8 +34,9 @@ TEST(KeysCommand, ListPrintsOneFunctionPerLine) {
     std::vector<std::string> all = lines(out.str());
     EXPECT_GT(all.size(), 150u);
     std::regex form("[0-9a-f]{2} [0-9a-f]{2} [0-9a-f]{2} ([0-9]|1[01]) [^ ]+( [^ ]+)*");
-    for (const std::string& line : all)
+    for (const std::string& line : all) {
         EXPECT_TRUE(std::regex_match(line, form)) << line;
+    }
     auto has = [&all](const std::string& line) {
         return std::find(all.begin(), all.end(), line) != all.end();
     };
@@ -148,8 +149,9 @@ TEST_F(MacroCommand, ListOperationsPrintTheListAfterEachChange) {
 }
 
 TEST_F(MacroCommand, DeleteRepairsTheBindingsOfEveryProfile) {
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         ASSERT_EQ(run({"keyboard", "add"}).code, 0);
+    }
     // Two profiles that bind key 0 to macro 2 and key 1 to macro 1.
     std::vector<std::string> paths;
     for (const char* id : {"2024_01_01_00_00_00_001", "2024_01_01_00_00_00_002"}) {

@@ -40,7 +40,12 @@ TEST_F(DeviceListSim, WiredMouseClaimsBothRowsAndIsShownSelectedAndAttachedAfter
     EXPECT_EQ(ms.attached, 0);
     run(milliseconds(1));
     EXPECT_EQ(ms.attached, 1);
-    run(milliseconds(60));
+    // While the lights change, a frame goes out on the cable every 5 ms.
+    for (uint32_t step = 1; step <= 12; ++step) {
+        ms.setLedValue(0, step);
+        window.pump();
+        run(milliseconds(5));
+    }
     EXPECT_GT(commandsTo(Identity::Mouse, kCmdLightingFrame), 5u);
     EXPECT_EQ(ms.powerRefreshes, 1);
 
@@ -49,6 +54,53 @@ TEST_F(DeviceListSim, WiredMouseClaimsBothRowsAndIsShownSelectedAndAttachedAfter
     EXPECT_EQ(rows(wm::kDeviceArrived).size(), 2u);
     EXPECT_TRUE(rows(wm::kDeviceRemoved).empty());
     EXPECT_EQ(rows(wm::kAppInstanceDefault).size(), 1u);
+}
+
+// Nothing changing costs nothing: the frame timer rests until the lights change, and a frame that
+// failed goes out again once the pause after the failure is over.
+TEST_F(DeviceListSim, TheFrameTimerRestsWhileTheLightsStayAndResendsAFailedFrameAfterThePause) {
+    backend->plug(Identity::Mouse);
+    scan();
+    run(milliseconds(600));
+    TestDevice& ms = device(kKindIndexMouse);
+    ASSERT_EQ(ms.attached, 1);
+    const size_t attachFrames = commandsTo(Identity::Mouse, kCmdLightingFrame);
+    EXPECT_GT(attachFrames, 0u);
+    EXPECT_FALSE(timers.timerRunning(&entry(kKindIndexMouse), DeviceList::kTimerLightFrame));
+    run(milliseconds(1000));
+    EXPECT_EQ(commandsTo(Identity::Mouse, kCmdLightingFrame), attachFrames);
+
+    backend->addFault(FaultRule{kCmdLightingFrame, 0, FaultKind::WriteFailure, 1});
+    ms.setLedValue(3, packLedValue(10, 20, 30, 255));
+    window.pump();
+    run(milliseconds(5));
+    const size_t failed = commandsTo(Identity::Mouse, kCmdLightingFrame);
+    EXPECT_TRUE(timers.timerRunning(&entry(kKindIndexMouse), DeviceList::kTimerLightFrame));
+    run(milliseconds(190));
+    EXPECT_EQ(commandsTo(Identity::Mouse, kCmdLightingFrame), failed);
+    run(milliseconds(20));
+    EXPECT_GT(commandsTo(Identity::Mouse, kCmdLightingFrame), failed);
+    EXPECT_FALSE(timers.timerRunning(&entry(kKindIndexMouse), DeviceList::kTimerLightFrame));
+}
+
+// A mouse this user may not open is named to the window instead of being left out; it arrives as soon
+// as it may be opened.
+TEST_F(DeviceListSim, AMouseThatMayNotBeOpenedIsNamedUntilItArrives) {
+    backend->setAccessDenied(Identity::Mouse, true);
+    backend->plug(Identity::Mouse);
+    scan();
+    EXPECT_FALSE(entry(kKindIndexMouse).visible);
+    EXPECT_EQ(rows(wm::kDevicesInaccessible).size(), 1u);
+    EXPECT_EQ(list->inaccessibleDeviceNameIds(), std::vector<std::string>{"ms_device_name_text"});
+    scan();
+    EXPECT_EQ(rows(wm::kDevicesInaccessible).size(), 1u) << "told again without a change";
+
+    backend->setAccessDenied(Identity::Mouse, false);
+    scan();
+    EXPECT_TRUE(entry(kKindIndexMouse).visible);
+    EXPECT_TRUE(list->inaccessibleDeviceNameIds().empty());
+    // Told with the count of its interfaces that may not be opened, then with none.
+    EXPECT_EQ(rows(wm::kDevicesInaccessible), (std::vector<int>{2, 0}));
 }
 
 TEST_F(DeviceListSim, ReceiverAloneShowsTheEntryOnlyWhileTheWirelessMouseAnswers) {
@@ -299,8 +351,9 @@ TEST_F(DeviceListFiltered, ASecondKeyboardOfTheSameModelIsIgnoredWhileTheFirstIs
     EXPECT_EQ(list->interfaces().path(0), commandPath(Identity::Keyboard));
     EXPECT_EQ(list->interfaces().path(1), consumerPath(Identity::Keyboard));
     // No free row matches its path fields, so it is not even opened.
-    for (const std::string& path : identityPaths(Identity::Keyboard))
+    for (const std::string& path : identityPaths(Identity::Keyboard)) {
         EXPECT_EQ(filter->opens[FilteringBackend::twin(path)], 0) << path;
+    }
 }
 
 TEST_F(DeviceListFiltered, AFailedOpenOnArrivalShowsTheEntryWithTheLinkClosed) {

@@ -7,7 +7,12 @@ namespace v38 {
 
 CaptureThread::CaptureThread(InterfaceTable& table, MessageSink& window, std::shared_ptr<HidBackend> backend,
                              uint32_t appInstanceMessage)
-    : table_(table), window_(window), appInstanceMessage_(appInstanceMessage), channel_(std::move(backend)) {}
+    : table_(table), window_(window), appInstanceMessage_(appInstanceMessage), channel_(backend) {
+    if (!backend)
+        backend = processHidBackend();
+    // Taken before the first scan, so nothing plugged in between goes unnoticed.
+    watch_ = backend ? backend->watchChanges() : nullptr;
+}
 
 CaptureThread::~CaptureThread() {
     stop();
@@ -27,10 +32,20 @@ WorkerThread::StopResult CaptureThread::stop() {
 void CaptureThread::run(std::stop_token token) {
     while (!token.stop_requested()) {
         scanStep(token);
-        if (waitForStop(token, period_))
+        if (!waitForNextCycle(token))
             break;
     }
     debugOutput("抓取设备线程设定退出");
+}
+
+bool CaptureThread::waitForNextCycle(std::stop_token token) {
+    if (!watch_)
+        return !waitForStop(token, period_);
+    // Nothing is due until the backend reports a change.
+    while (!watch_->waitForChange(token, std::chrono::hours(24)))
+        if (token.stop_requested())
+            return false;
+    return !token.stop_requested();
 }
 
 void CaptureThread::scanStep(std::stop_token token) {
@@ -49,9 +64,13 @@ void CaptureThread::scan(std::stop_token token) {
         return;
     }
     enumerationFailed_ = false;
+    std::vector<int> denied;
+    bool complete = true;
     while (const std::string* listed = channel_.nextPath()) {
-        if (token.stop_requested())
+        if (token.stop_requested()) {
+            complete = false;
             break;
+        }
         const std::string path = *listed;
         HidPathFields fields = parseHidPathFields(path);
         bool known = false;
@@ -62,8 +81,12 @@ void CaptureThread::scan(std::stop_token token) {
         if (!known || !table_.hasFreeRowFor(fields.vendorId, fields.productId, fields.interfaceNumber,
                                             fields.collectionNumber))
             continue;
-        if (!channel_.open(path, true, false, true, false))
+        if (!channel_.open(path, true, false, true, false)) {
+            if (channel_.lastOpenError() == HidOpenError::AccessDenied)
+                denied.push_back(table_.rowFor(fields.vendorId, fields.productId, fields.interfaceNumber,
+                                               fields.collectionNumber));
             continue;
+        }
         uint16_t vendorId = channel_.vendorId();
         uint16_t productId = channel_.productId();
         uint16_t usagePage = channel_.usagePage();
@@ -73,6 +96,12 @@ void CaptureThread::scan(std::stop_token token) {
                                usagePage, usage, path);
         if (row >= 0)
             window_.send(wm::kDeviceArrived, static_cast<uintptr_t>(row), 0);
+    }
+    if (complete && table_.setDeniedRows(denied)) {
+        if (!denied.empty())
+            debugOutput("supported HID interfaces present but not accessible: " +
+                        std::to_string(denied.size()));
+        window_.post(wm::kDevicesInaccessible, denied.size(), 0);
     }
     if (!firstScanDone_) {
         firstScanDone_ = true;

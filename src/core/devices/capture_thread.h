@@ -1,6 +1,8 @@
 // CaptureThread: finds the supported HID interfaces and watches them. While a row of the working
 // table is free it scans the machine's interfaces and claims matching ones; every cycle it checks
 // that the attached ones are still there. Arrivals and removals go to the window as sent messages.
+// A cycle runs when the backend reports that interfaces came or went; a backend that cannot tell is
+// looked at every period.
 #pragma once
 
 #include "core/devices/interface_table.h"
@@ -35,6 +37,11 @@ public:
     // calling thread (tests and one-shot listings call it directly). Stops early when asked.
     void scanStep(std::stop_token token = {});
 
+    // Waits for the next cycle: until the backend reports a change, or one period without change
+    // reports. False when a stop was asked.
+    bool waitForNextCycle(std::stop_token token);
+    bool watchesChanges() const { return watch_ != nullptr; }
+
     void setPeriod(std::chrono::milliseconds period) { period_ = period; }
 
 private:
@@ -47,6 +54,7 @@ private:
     uint32_t appInstanceMessage_;
     // One channel for the thread's whole life.
     HidChannel channel_;
+    std::unique_ptr<HidChangeWatch> watch_;
     bool firstScanDone_ = false;
     bool enumerationFailed_ = false;
     std::chrono::milliseconds period_ = kPeriod;

@@ -540,6 +540,24 @@ CZelvixUSBDevice* DeviceList::currentDevice() const {
     return entries_[static_cast<size_t>(selected)]->device;
 }
 
+std::vector<std::string> DeviceList::inaccessibleDeviceNameIds() const {
+    std::vector<DeviceKindIndex> kinds;
+    for (int row : table_.deniedRows()) {
+        const DeviceKindIndex kind = kindIndexOfKindCode(table_.row(static_cast<size_t>(row)).kind);
+        if (kind != kKindIndexNone)
+            kinds.push_back(kind);
+    }
+    std::sort(kinds.begin(), kinds.end());
+    kinds.erase(std::unique(kinds.begin(), kinds.end()), kinds.end());
+    std::vector<std::string> names;
+    for (DeviceKindIndex kind : kinds) {
+        const DeviceKindInfo& info = deviceKind(kind);
+        if (std::optional<EntryIcons> icons = entryIconsFor(info.iconKind, info.iconVariant))
+            names.push_back(icons->toolTip);
+    }
+    return names;
+}
+
 // Entry timers.
 
 void DeviceList::startTimer(int entry, int id, std::chrono::milliseconds delay) {
@@ -589,8 +607,10 @@ void DeviceList::entryTimer(int index, int id) {
         device->sendLightFrame();
         if (entry.selected && device->repaintRequest())
             device->lights().requestRepaint();
+        // Idle until the lights change, unless a frame is still to be sent.
         if (link.isOpen())
-            startTimer(index, kTimerLightFrame, milliseconds(device->onReceiverRoute() ? 50 : 5));
+            if (std::optional<milliseconds> delay = device->nextLightFrameDelay())
+                startTimer(index, kTimerLightFrame, *delay);
         break;
     case kTimerResync:
         device->onDeviceReselected();

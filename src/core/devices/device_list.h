@@ -8,6 +8,7 @@
 #include "core/devices/device_entry.h"
 #include "core/devices/device_paths.h"
 #include "core/devices/device_setup.h"
+#include "core/devices/entry_timers.h"
 #include "core/devices/interface_table.h"
 #include "core/devices/power_panel.h"
 #include "core/devices/zelvix_usb_device.h"
@@ -64,11 +65,11 @@ struct DeviceListContext {
 class DeviceList {
 public:
     // Entry timer ids.
-    static constexpr int kTimerLightFrame = 1000;
-    static constexpr int kTimerAttach = 1001;
-    static constexpr int kTimerResync = 1002;
-    static constexpr int kTimerPower = 1005;
-    static constexpr int kTimerReceiver = 1007;
+    static constexpr int kTimerLightFrame = entry_timer::kLightFrame;
+    static constexpr int kTimerAttach = entry_timer::kAttach;
+    static constexpr int kTimerResync = entry_timer::kResync;
+    static constexpr int kTimerPower = entry_timer::kPower;
+    static constexpr int kTimerReceiver = entry_timer::kReceiver;
     // ReceiverQuery tries after a switch to the receiver, and the pause after each failed one.
     static constexpr int kReceiverTries = 26;
     static constexpr std::chrono::milliseconds kReceiverRetryPause{50};
@@ -81,6 +82,7 @@ public:
     void setObserver(DeviceListObserver* observer) { observer_ = observer; }
     // The working table the capture thread fills.
     InterfaceTable& interfaces() { return table_; }
+    const InterfaceTable& interfaces() const { return table_; }
 
     // The mouse and keyboard objects and entries (at window initialisation). False when one failed.
     bool createInitialDevices();
@@ -110,6 +112,8 @@ public:
     int selectedEntry() const;
     int firstVisibleEntry() const;
     int visibleEntryCount() const;
+    // Name text ids of the devices that are present but may not be opened, in kind order, once each.
+    std::vector<std::string> inaccessibleDeviceNameIds() const;
     // The device of the visible, selected entry.
     CZelvixUSBDevice* currentDevice() const;
     bool noDeviceNoticeShown() const { return noDeviceNotice_; }

@@ -69,4 +69,31 @@ void InterfaceTable::release(size_t index) {
     rows_[index].path.clear();
 }
 
+int InterfaceTable::rowFor(uint16_t vendorId, uint16_t productId, uint16_t interfaceNumber,
+                           uint16_t collectionNumber) const {
+    std::lock_guard lock(mutex_);
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        const SupportedInterface& row = rows_[i];
+        if (row.vendorId == vendorId && row.productId == productId &&
+            row.interfaceNumber == interfaceNumber && row.collectionNumber == collectionNumber)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool InterfaceTable::setDeniedRows(std::vector<int> rows) {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::lock_guard lock(mutex_);
+    if (rows == deniedRows_)
+        return false;
+    deniedRows_ = std::move(rows);
+    return true;
+}
+
+std::vector<int> InterfaceTable::deniedRows() const {
+    std::lock_guard lock(mutex_);
+    return deniedRows_;
+}
+
 } // namespace v38

@@ -39,11 +39,20 @@ public:
     // Frees the row: not attached, path cleared.
     void release(size_t index);
 
+    // The first row with this vendor, product, interface and collection; -1 when none.
+    int rowFor(uint16_t vendorId, uint16_t productId, uint16_t interfaceNumber,
+               uint16_t collectionNumber) const;
+    // Rows of supported interfaces that are present but may not be opened (their nodes lack this
+    // user's permissions), as the last scan found them. setDeniedRows is true when the set changed.
+    bool setDeniedRows(std::vector<int> rows);
+    std::vector<int> deniedRows() const;
+
 private:
     static bool isFree(const SupportedInterface& row) { return row.attached == 0 && row.path.empty(); }
 
     mutable std::mutex mutex_;
     std::array<SupportedInterface, kSupportedInterfaceCount> rows_;
+    std::vector<int> deniedRows_;
 };
 
 } // namespace v38

@@ -1,5 +1,6 @@
 #include "core/devices/zelvix_usb_device.h"
 
+#include "core/devices/entry_timers.h"
 #include "core/platform/data_folders.h"
 #include "core/platform/debug_log.h"
 #include "core/platform/window_messages.h"
@@ -31,6 +32,7 @@ CZelvixUSBDevice::CZelvixUSBDevice(DeviceSetup setup)
         setup_.entry->device = this;
     if (setup_.powerPanel)
         setup_.powerPanel->showBatteryGroup(setup_.hasReceiverVariant);
+    lights_.setChangeHook([this] { requestEntryTimer(entry_timer::kLightFrame, frameCadence()); });
 }
 
 CZelvixUSBDevice::~CZelvixUSBDevice() {
@@ -49,6 +51,8 @@ void CZelvixUSBDevice::setSoftwareLightingControl(bool on) {
     softwareLightingControl_ = on;
     if (on && deviceKindCode_ == kKindKeyboardCable)
         commandLink_.handLightingToHost();
+    if (on)
+        requestEntryTimer(entry_timer::kLightFrame, frameCadence());
 }
 
 void CZelvixUSBDevice::pausePowerPolling(bool paused) {
@@ -87,13 +91,30 @@ void CZelvixUSBDevice::sendLightFrame() {
     const std::vector<uint8_t>& frame = lights_.buildFrame();
     // The receiver's bandwidth does not carry frames (the device runs its own effect there), and some
     // kinds' LEDs take reports of their own.
-    if (onReceiverRoute() || !setup_.streamsPictureFrames)
+    if (onReceiverRoute() || !setup_.streamsPictureFrames) {
+        frameUnsent_ = false;
         return;
+    }
     const Clock::TimePoint now = clock_.now();
-    if (now < nextFrameDue_)
+    if (now < nextFrameDue_) {
+        frameUnsent_ = true;
         return;
-    if (commandLink_.sendLightingFrame(frame.data(), frame.size()) != kLinkOk)
+    }
+    const bool sent = commandLink_.sendLightingFrame(frame.data(), frame.size()) == kLinkOk;
+    frameUnsent_ = !sent;
+    if (!sent)
         nextFrameDue_ = now + std::chrono::milliseconds(200);
+}
+
+std::chrono::milliseconds CZelvixUSBDevice::frameCadence() const {
+    return std::chrono::milliseconds(onReceiverRoute() ? 50 : 5);
+}
+
+std::optional<std::chrono::milliseconds> CZelvixUSBDevice::nextLightFrameDelay() const {
+    if (!softwareLightingControl_ || !(lights_.changedSinceFrame() || frameUnsent_))
+        return std::nullopt;
+    const auto untilDue = std::chrono::ceil<std::chrono::milliseconds>(nextFrameDue_ - clock_.now());
+    return std::max(frameCadence(), untilDue);
 }
 
 void CZelvixUSBDevice::showFunctionPage(int type) {
@@ -133,7 +154,7 @@ void CZelvixUSBDevice::onSyncRequest(DeviceKindCode /*kind*/, uint32_t usage) {
     if (usage != 1025)
         return;
     debugOutput("接收到自动添加设备的同步信息要求");
-    requestEntryTimer(1002, std::chrono::milliseconds(setup_.hasReceiverVariant ? 50 : 500));
+    requestEntryTimer(entry_timer::kResync, std::chrono::milliseconds(setup_.hasReceiverVariant ? 50 : 500));
 }
 
 } // namespace v38

@@ -24,6 +24,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <stop_token>
 #include <string>
 
@@ -95,6 +96,10 @@ public:
     // Paints the light buttons, builds the frame and, on the cable, streams it with command 18. After a
     // failed send no frame goes out for 200 ms; nothing waits.
     virtual void sendLightFrame();
+    // When the next frame is due: the frame cadence (5 ms on the cable, 50 ms on the receiver), or the
+    // end of the pause after a failed send if later. nullopt while nothing is left to send: the lights
+    // have the entry's frame timer started again when they change.
+    std::optional<std::chrono::milliseconds> nextLightFrameDelay() const;
     virtual void onDeviceAttached() {}
     virtual void onDeviceReselected() {}
     virtual void showFunctionPage(int type);
@@ -120,6 +125,7 @@ protected:
     // Asks the window (by message, from any thread) to start a timer of this device's entry.
     void requestEntryTimer(int id, std::chrono::milliseconds delay);
     Clock& clock() { return clock_; }
+    std::chrono::milliseconds frameCadence() const;
 
 private:
     DeviceSetup setup_;
@@ -138,6 +144,8 @@ private:
     std::atomic<bool> powerPollingPaused_{false};
     // No frame is sent before this time after a failed send.
     Clock::TimePoint nextFrameDue_{};
+    // The last frame built did not reach the device (failed, or held by the pause).
+    std::atomic<bool> frameUnsent_{false};
 
     WorkerThread lightThread_;
     // Last: its readers call onSyncRequest and stop before anything above goes.

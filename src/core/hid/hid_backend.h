@@ -3,6 +3,7 @@
 // the virtual devices with --simulate); tests inject their own.
 #pragma once
 
+#include "core/hid/hid_change_watch.h"
 #include "core/hid/hid_types.h"
 
 #include <cstddef>
@@ -56,6 +57,9 @@ public:
     virtual bool listPaths(std::vector<std::string>& paths) = 0;
     virtual std::shared_ptr<HidDeviceHandle> open(const std::string& path, const HidOpenMode& mode,
                                                   HidOpenError& error) = 0;
+    // A watch that reports when interfaces may have come or gone; null when this backend cannot
+    // tell, and a watcher has to list the interfaces again from time to time.
+    virtual std::unique_ptr<HidChangeWatch> watchChanges() { return nullptr; }
 };
 
 // The backend of the process: the hidraw backend unless another was set at start-up.

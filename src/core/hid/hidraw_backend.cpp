@@ -4,6 +4,7 @@
 #include "core/hid/hidraw_handle.h"
 #include "core/hid/hidraw_sysfs.h"
 #include "core/hid/report_descriptor.h"
+#include "core/hid/udev_change_watch.h"
 #include "core/platform/text_utils.h"
 
 #include <cctype>
@@ -66,6 +67,9 @@ HidOpenError openErrorOf(int error) {
 HidrawBackend::HidrawBackend() : HidrawBackend(HidrawRoots{}) {}
 
 HidrawBackend::HidrawBackend(HidrawRoots roots) : roots_(std::move(roots)) {
+    const HidrawRoots system;
+    systemRoots_ =
+        !roots_.openNode && roots_.sysClassHidraw == system.sysClassHidraw && roots_.dev == system.dev;
     if (!roots_.openNode)
         roots_.openNode = openDeviceNode;
 }
@@ -86,6 +90,10 @@ std::string HidrawBackend::nodeNameOf(const std::string& path) const {
     if (!isHidrawNodeName(name) || nodePath(name) != node)
         return {};
     return name;
+}
+
+std::unique_ptr<HidChangeWatch> HidrawBackend::watchChanges() {
+    return systemRoots_ ? openUdevHidrawWatch() : nullptr;
 }
 
 bool HidrawBackend::listPaths(std::vector<std::string>& paths) {

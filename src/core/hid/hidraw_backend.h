@@ -27,6 +27,8 @@ public:
     bool listPaths(std::vector<std::string>& paths) override;
     std::shared_ptr<HidDeviceHandle> open(const std::string& path, const HidOpenMode& mode,
                                           HidOpenError& error) override;
+    // The kernel's hidraw events; only for the machine's own roots.
+    std::unique_ptr<HidChangeWatch> watchChanges() override;
 
 private:
     std::string nodePath(const std::string& nodeName) const;
@@ -34,6 +36,8 @@ private:
     std::string nodeNameOf(const std::string& path) const;
 
     HidrawRoots roots_;
+    // The machine's own sysfs and /dev, opened as they are: kernel events describe these.
+    bool systemRoots_ = false;
 };
 
 } // namespace v38

@@ -48,11 +48,18 @@ void DeviceLights::setLightCount(int count) {
     frame_.assign(static_cast<size_t>(count) * 3, 0);
     for (auto& value : ledValues_)
         value = 0;
+    noteChange();
 }
 
 void DeviceLights::setLedValue(int index, uint32_t value) {
-    if (index >= 0 && static_cast<size_t>(index) < ledValues_.size())
-        ledValues_[static_cast<size_t>(index)] = value;
+    if (index >= 0 && static_cast<size_t>(index) < ledValues_.size() &&
+        ledValues_[static_cast<size_t>(index)].exchange(value) != value)
+        noteChange();
+}
+
+void DeviceLights::noteChange() {
+    if (!changedSinceFrame_.exchange(true) && changeHook_)
+        changeHook_();
 }
 
 uint32_t DeviceLights::getLedValue(int index) const {
@@ -90,8 +97,11 @@ void DeviceLights::bindButtons() {
             }
         }
     }
-    if (painted)
+    if (painted) {
         paintsChanged();
+        // The next frame paints the new buttons with their LEDs.
+        noteChange();
+    }
 }
 
 int DeviceLights::keyButton(int position) const {
@@ -111,6 +121,8 @@ std::optional<ButtonPaint> DeviceLights::buttonPaint(size_t button) const {
 }
 
 const std::vector<uint8_t>& DeviceLights::buildFrame() {
+    // Cleared first: a change made while the frame is built asks for the next one.
+    changedSinceFrame_ = false;
     bool painted = false;
     {
         std::lock_guard guard(lock_);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -82,8 +83,16 @@ public:
     void setListener(KeyPictureListener* listener);
     void requestRepaint();
 
+    // Whether an LED value, the light count or the bindings changed since the last buildFrame().
+    bool changedSinceFrame() const { return changedSinceFrame_.load(); }
+    // Called, from the thread that made the change, when the lights change after a frame was built:
+    // the owner schedules the next frame, so nothing has to look for changes on a timer. Set before
+    // the lights are shared with other threads.
+    void setChangeHook(std::function<void()> hook) { changeHook_ = std::move(hook); }
+
 private:
     void paintsChanged();
+    void noteChange();
 
     int keyCount_ = 0;
     int lightCount_ = 0;
@@ -96,6 +105,8 @@ private:
     std::vector<int> lightButtons_;
     std::vector<std::optional<ButtonPaint>> paints_;
     std::atomic<KeyPictureListener*> listener_{nullptr};
+    std::atomic<bool> changedSinceFrame_{true};
+    std::function<void()> changeHook_;
 };
 
 } // namespace v38

@@ -30,6 +30,9 @@ constexpr uint32_t kEntryVisibility = 3331;
 // the window's timers): wParam the kind index of the entry, lParam timer id << 16 | delay in ms. The
 // number is this program's own, clear of the family messages.
 constexpr uint32_t kStartEntryTimer = 3344;
+// Posted by the capture thread when the supported interfaces it sees but may not open changed;
+// wParam is how many there are now (InterfaceTable::deniedRows has them).
+constexpr uint32_t kDevicesInaccessible = 3345;
 // Stand-in number of the registered instance message, for windows that do not register their own.
 constexpr uint32_t kAppInstanceDefault = 0xC000;
 

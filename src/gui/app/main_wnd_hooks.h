@@ -23,6 +23,7 @@ struct DeviceListHooks {
     std::function<void(qintptr row)> deviceRemoved;                               // message 3091
     std::function<void(qintptr kindIndex, qintptr show)> entryVisibility;         // message 3331
     std::function<void(qintptr kindIndex, qintptr idAndDelay)> entryTimerRequest; // message 3344
+    std::function<void()> devicesInaccessible;                                    // message 3345
     std::function<int()> connectedDeviceCount;
     std::function<void(int step)> scrollEntries;        // "device_select_prev" -1, "device_select_next" +1
     std::function<void(QWidget* option)> entrySelected; // "device_select"

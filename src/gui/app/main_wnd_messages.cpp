@@ -207,6 +207,10 @@ bool CMainWnd::handleWhileActive(const WindowMessage& m, qintptr& result) {
         if (deviceList.entryTimerRequest)
             deviceList.entryTimerRequest(m.wParam, m.lParam);
         return true;
+    case wm::kDevicesInaccessible:
+        if (deviceList.devicesInaccessible)
+            deviceList.devicesInaccessible();
+        return true;
     case wm::kActiveSlot:
     case wm::kPowerByte:
     case wm::kFamilyReserved:

@@ -16,9 +16,6 @@
 #include <QStackedWidget>
 #include <QThread>
 
-#include <condition_variable>
-#include <mutex>
-
 namespace v38 {
 
 namespace {
@@ -75,6 +72,7 @@ void DeviceListBinding::installHooks() {
     hooks.entryTimerRequest = [this](qintptr wParam, qintptr lParam) {
         m_list->handleMessage(wm::kStartEntryTimer, static_cast<uintptr_t>(wParam), lParam);
     };
+    hooks.devicesInaccessible = [this] { refreshAccessNotice(); };
     hooks.connectedDeviceCount = [this] { return m_list->visibleEntryCount(); };
     hooks.scrollEntries = [this](int step) {
         if (step < 0)
@@ -93,16 +91,31 @@ void DeviceListBinding::startCapture(WorkerSlots& workers, int slot, MessageSink
         return;
     m_capture = std::make_unique<CaptureThread>(m_list->interfaces(), sink, m_backend);
     CaptureThread* capture = m_capture.get();
-    // The cycle runs in the worker slot; the pause between cycles ends as soon as a stop is asked.
+    // The cycle runs in the worker slot; the wait between cycles ends as soon as a stop is asked.
     workers.start(slot, [capture](std::stop_token token) {
-        std::mutex mutex;
-        std::condition_variable_any wake;
-        while (!token.stop_requested()) {
+        do
             capture->scanStep(token);
-            std::unique_lock lock(mutex);
-            wake.wait_for(lock, token, CaptureThread::kPeriod, [] { return false; });
-        }
+        while (capture->waitForNextCycle(token));
     });
+}
+
+void DeviceListBinding::refreshAccessNotice() {
+    if (!m_window)
+        return;
+    QStringList names;
+    for (const std::string& id : m_list->inaccessibleDeviceNameIds())
+        names << QString::fromStdString(id);
+    const bool denied = !names.isEmpty();
+    QWidget* title = m_window->findControl("no_device_title");
+    QWidget* text = m_window->findControl("no_device_text");
+    if (!title || !text)
+        return;
+    // The notice names what was found and how to give this user access, instead of "no device".
+    title->setProperty("textid", denied ? "no_access_title" : "no_device_title");
+    text->setProperty("textid", denied ? "no_access_text" : "no_device_text");
+    text->setProperty("textargids", names);
+    LanguageTexts::current().apply(title);
+    LanguageTexts::current().apply(text);
 }
 
 CDeviceOptionUI* DeviceListBinding::entryWidget(int entry) const {

@@ -51,6 +51,8 @@ private:
     void startCapture(class WorkerSlots& workers, int slot, MessageSink& sink);
     void refreshEntry(int entry);
     void refreshListControls();
+    // The no-device notice says which supported devices are present but may not be opened.
+    void refreshAccessNotice();
     void showPower(int powerIndex);
 
     QPointer<CMainWnd> m_window;

@@ -93,8 +93,18 @@ void LanguageTexts::apply(QObject* root) const {
     objects.prepend(root);
     for (QObject* object : objects) {
         const QVariant textId = object->property("textid");
-        if (textId.isValid() && !textId.toString().isEmpty())
-            setText(object, text(textId.toString()));
+        if (textId.isValid() && !textId.toString().isEmpty()) {
+            QString shown = text(textId.toString());
+            // "textargids": texts joined into the text's %1.
+            const QStringList argIds = object->property("textargids").toStringList();
+            if (!argIds.isEmpty()) {
+                QStringList args;
+                for (const QString& id : argIds)
+                    args << text(id);
+                shown = shown.arg(args.join(QStringLiteral(", ")));
+            }
+            setText(object, shown);
+        }
         const QVariant tipId = object->property("tooltipid");
         if (tipId.isValid() && !tipId.toString().isEmpty())
             setToolTip(object, text(tipId.toString()));

@@ -1,6 +1,6 @@
 // The texts of the current language: a language file maps text ids to texts, and every control
-// whose dynamic property "textid" (or "tooltipid") names an id shows that text. A missing text shows
-// its id.
+// whose dynamic property "textid" (or "tooltipid") names an id shows that text; the texts of the ids
+// in "textargids" fill its %1, joined by commas. A missing text shows its id.
 #pragma once
 
 #include <QHash>

@@ -66,8 +66,9 @@ TEST(KeyCatalogue, CodesAndNamesAreUniqueAndGroupsInRange) {
     EXPECT_EQ(groups.size(), static_cast<size_t>(kKeyFunctionGroupCount - 1));
     EXPECT_EQ(kMediaList.size(), 18u);
     EXPECT_EQ(kCombinationList.size(), 11u);
-    for (const KeyListItem& item : kCombinationList)
+    for (const KeyListItem& item : kCombinationList) {
         EXPECT_EQ(item.code.p1, 0x10) << item.nameId;
+    }
     EXPECT_EQ(kMediaList[1].code, (KeyCode{0x30, 0xCD, 0x00}));
     EXPECT_EQ(kMediaList[8].code, (KeyCode{0x30, 0x23, 0x02}));
     std::set<std::string_view> groupNames(kFunctionGroupNames.begin(), kFunctionGroupNames.end());

@@ -34,8 +34,9 @@ TEST(MacroEvent, ReadsStepsTolerantlyAndRefusesWhatIsNoStep) {
         ASSERT_TRUE(parseJsonText(c.json, value)) << c.json;
         MacroEvent event;
         EXPECT_EQ(macroEventFromJson(value, event), c.valid) << c.json;
-        if (c.valid)
+        if (c.valid) {
             EXPECT_EQ(event, c.event) << c.json;
+        }
     }
 }
 

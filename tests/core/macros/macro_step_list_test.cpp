@@ -41,9 +41,10 @@ TEST(MacroStepList, MovesKeepTheStepAndFollowIt) {
         EXPECT_EQ((list.*c.move)(), c.moved);
         EXPECT_EQ(buttons(list), c.order);
         EXPECT_EQ(list.selected(), c.selectedAfter);
-        if (c.selectedAfter >= 0)
+        if (c.selectedAfter >= 0) {
             EXPECT_EQ(list.steps()[static_cast<size_t>(c.selectedAfter)].delay,
                       list.steps()[static_cast<size_t>(c.selectedAfter)].button);
+        }
     }
 }
 

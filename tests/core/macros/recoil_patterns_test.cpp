@@ -88,8 +88,9 @@ TEST_F(RecoilTest, EditingAnUnusableFileStartsFromTheDefault) {
     EXPECT_EQ(test::readText(patterns.patternPath(2) + ".bad"), "null");
     Json::Value events = loadJsonFile(patterns.patternPath(2))["Events"];
     ASSERT_EQ(events.size(), 180u);
-    for (const Json::Value& e : events)
+    for (const Json::Value& e : events) {
         EXPECT_TRUE(e.isObject());
+    }
     RecoilBullet back;
     patterns.readBullet(2, 0, back);
     EXPECT_EQ(back, defaultRecoilBullet(2, 0));

@@ -9,12 +9,19 @@
 #include "gui/devices/key_picture_view.h"
 #include "gui/devices/mp_device_power_ui.h"
 #include "gui/devices/select_panel_ui.h"
+#include "gui/ui/language_texts.h"
 #include "sim/virtual_hid_backend.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
 
 namespace v38 {
 namespace {
@@ -109,6 +116,61 @@ TEST_F(DeviceListBindingTest, ReceiverOnlyMouseStaysHiddenUntilReachable) {
     EXPECT_TRUE(pageShownFor(kKindIndexMouse));
 }
 
+// A device this user may not open is named on the notice with what to do, instead of "no device".
+TEST_F(DeviceListBindingTest, TheNoticeNamesADeviceThatMayNotBeOpenedAndHowToAllowIt) {
+    auto* title = window->findControlAs<QLabel>("no_device_title");
+    auto* text = window->findControlAs<QLabel>("no_device_text");
+    const QString noDevice = title->text();
+    backend->setAccessDenied(sim::Identity::Mouse, true);
+    ASSERT_TRUE(backend->plug(sim::Identity::Mouse));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title->text() != noDevice; }, kWaitMs));
+    EXPECT_TRUE(noticeShown());
+    EXPECT_EQ(title->text(), LanguageTexts::current().text("no_access_title"));
+    EXPECT_TRUE(text->text().contains(LanguageTexts::current().text("ms_device_name_text")));
+    EXPECT_TRUE(text->text().contains("60-v38-device.rules"));
+
+    backend->setAccessDenied(sim::Identity::Mouse, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entrySelected(kKindIndexMouse); }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return title->text() == noDevice; }, kWaitMs));
+}
+
+// Every virtual device attached and streaming: the window's thread answers within 20 ms. Probes are
+// posted from another thread at a steady pace and timed until the window's thread runs them.
+TEST_F(DeviceListBindingTest, TheWindowAnswersWithin20MsWithEveryVirtualDeviceAttached) {
+    for (sim::Identity identity :
+         {sim::Identity::Keyboard, sim::Identity::Mouse, sim::Identity::MousePad, sim::Identity::Headset})
+        ASSERT_TRUE(backend->plug(identity));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->deviceList.connectedDeviceCount() == 4; }, kWaitMs));
+    QTest::qWait(600); // past every entry's attach
+
+    using Clock = std::chrono::steady_clock;
+    constexpr int kProbes = 40;
+    std::vector<std::chrono::microseconds> answers;
+    std::atomic<int> answered{0};
+    std::thread prober([&] {
+        for (int i = 0; i < kProbes; ++i) {
+            const Clock::time_point asked = Clock::now();
+            QMetaObject::invokeMethod(
+                window.get(),
+                [&, asked] {
+                    answers.push_back(
+                        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - asked));
+                    ++answered;
+                },
+                Qt::QueuedConnection);
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+    });
+    const bool allAnswered = QTest::qWaitFor([&] { return answered == kProbes; }, kWaitMs);
+    prober.join();
+    ASSERT_TRUE(allAnswered);
+    // A shared test machine may hold the thread back now and then; a pause of the program's own
+    // would show in every probe that meets it.
+    std::sort(answers.begin(), answers.end());
+    EXPECT_LT(answers[answers.size() * 9 / 10], std::chrono::milliseconds(20));
+    EXPECT_LT(answers.back(), std::chrono::milliseconds(150));
+}
+
 TEST_F(DeviceListBindingTest, ClickingAnEntryAndThePreviousNextButtonsSelect) {
     ASSERT_TRUE(backend->plug(sim::Identity::Mouse));
     ASSERT_TRUE(QTest::qWaitFor([&] { return entrySelected(kKindIndexMouse); }, kWaitMs));
@@ -160,8 +222,9 @@ TEST_F(DeviceListBindingTest, FeatureTabsSelectTheFunctionPagesThroughTheDevice)
         EXPECT_EQ(page->keyFunctionSwitch()->currentIndex(), c.keyFunctionTab) << c.tab;
     }
     // The keyboard has no cursor page and none of the headset's.
-    for (const char* hidden : {"cursor_Op_tab", "6533_voice_Op_tab", "magic_Op_tab", "Virtual7.1_Op_tab"})
+    for (const char* hidden : {"cursor_Op_tab", "6533_voice_Op_tab", "magic_Op_tab", "Virtual7.1_Op_tab"}) {
         EXPECT_TRUE(page->findChild<QPushButton*>(hidden)->isHidden()) << hidden;
+    }
     for (const char* item :
          {"DeviceProfileItem", "LightControlItem", "KeySetControlItem", "MacroControlItem"})
         EXPECT_NE(page->findChild<QWidget*>(item), nullptr) << item;
