@@ -57,4 +57,23 @@ void BM_GetUsagesKeyboardBitmap(benchmark::State& state) {
 }
 BENCHMARK(BM_GetUsagesKeyboardBitmap);
 
+// The crafted shape of a few KB (255 reports of 12288 one-bit buttons on one page) that would ask for
+// gigabytes of usage slots: what refusing it costs.
+void BM_RefuseOverBudgetDescriptor(benchmark::State& state) {
+    std::vector<uint8_t> crafted = {0x05, 0x01, 0x09, 0x06, 0xA1, 0x01, 0x05, 0x09, 0x15,
+                                    0x00, 0x25, 0x01, 0x75, 0x01, 0x96, 0x00, 0x30};
+    for (unsigned id = 1; id <= 255; ++id)
+        crafted.insert(crafted.end(),
+                       {0x85, static_cast<uint8_t>(id), 0x19, 0x01, 0x2A, 0xE8, 0x03, 0x81, 0x02});
+    crafted.push_back(0xC0);
+    v38::ReportDescriptor descriptor;
+    for (auto _ : state) {
+        bool parsed = v38::parseReportDescriptor(crafted.data(), crafted.size(), descriptor);
+        if (parsed)
+            state.SkipWithError("an over-budget descriptor was accepted");
+        benchmark::DoNotOptimize(parsed);
+    }
+}
+BENCHMARK(BM_RefuseOverBudgetDescriptor);
+
 } // namespace

@@ -7,7 +7,7 @@ namespace v38::sim {
 
 namespace {
 
-constexpr std::array<std::pair<FaultKind, const char*>, 7> kKindNames = {{
+constexpr std::array<std::pair<FaultKind, const char*>, 10> kKindNames = {{
     {FaultKind::NoAnswer, "no-answer"},
     {FaultKind::StaleAnswerFirst, "stale"},
     {FaultKind::StatusFF, "status-ff"},
@@ -15,6 +15,9 @@ constexpr std::array<std::pair<FaultKind, const char*>, 7> kKindNames = {{
     {FaultKind::Unreachable, "unreachable"},
     {FaultKind::WriteFailure, "write-fail"},
     {FaultKind::UnplugDuringTransfer, "unplug"},
+    {FaultKind::ForeignAnswers, "foreign"},
+    {FaultKind::ShortAnswer, "short"},
+    {FaultKind::CorruptAnswer, "corrupt"},
 }};
 
 std::string_view trimmed(std::string_view text) {
@@ -111,14 +114,19 @@ bool parseFaultSpec(std::string_view text, FaultRule& rule, std::string& error) 
     // A count is an 'x' followed only by digits; no kind name ends that way.
     if (size_t x = action.rfind('x'); x != std::string_view::npos && x + 1 < action.size()) {
         uint32_t count = 0;
-        if (parseNumber(action.substr(x + 1), false, kMaxCount, count)) {
+        if (parseNumber(trimmed(action.substr(x + 1)), false, kMaxCount, count)) {
             parsed.remaining = count;
             kindText = trimmed(action.substr(0, x));
         }
     }
     if (!faultKindFromName(kindText, parsed.kind)) {
-        error = "unknown fault \"" + std::string(kindText) +
-                "\" (expected no-answer, stale, status-ff, status-fe, unreachable, write-fail or unplug)";
+        error = "unknown fault \"" + std::string(kindText) + "\" (expected ";
+        for (size_t i = 0; i < kKindNames.size(); ++i)
+            error += std::string(i == 0                       ? ""
+                                 : i + 1 == kKindNames.size() ? " or "
+                                                              : ", ") +
+                     kKindNames[i].second;
+        error += ")";
         return false;
     }
     rule = parsed;

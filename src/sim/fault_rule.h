@@ -16,6 +16,9 @@ enum class FaultKind {
     Unreachable,          // answered with command code 0xAA (the receiver lost the wireless device)
     WriteFailure,         // the output report is not accepted: the host's write fails
     UnplugDuringTransfer, // the request is accepted, then the device disappears before answering
+    ForeignAnswers,       // carried out, but answers of another command come on every read instead
+    ShortAnswer,          // carried out; the answer arrives cut to its first 8 bytes
+    CorruptAnswer,        // carried out; the answer arrives with a damaged data byte (bad checksum)
 };
 
 struct FaultRule {
@@ -28,13 +31,15 @@ struct FaultRule {
     uint32_t remaining = 0;
 };
 
-// "no-answer", "stale", "status-ff", "status-fe", "unreachable", "write-fail", "unplug".
+// "no-answer", "stale", "status-ff", "status-fe", "unreachable", "write-fail", "unplug", "foreign",
+// "short", "corrupt".
 const char* faultKindName(FaultKind kind);
 bool faultKindFromName(std::string_view name, FaultKind& kind);
 
 // Parses "CMD[:PACKET]=KIND[xCOUNT]". CMD is decimal or 0x hexadecimal (0-255), PACKET and COUNT
-// decimal; x0 means no limit. Without xCOUNT a rule for one packet number applies once and a rule for
-// every packet without limit. On failure rule is unchanged and error says why.
+// decimal; x0 means no limit. Spaces and tabs around each part are ignored. Without xCOUNT a rule for one
+// packet number applies once and a rule for every packet without limit. On failure rule is unchanged and
+// error says why.
 bool parseFaultSpec(std::string_view text, FaultRule& rule, std::string& error);
 
 // The text form of a rule, as parseFaultSpec reads it back.

@@ -27,6 +27,9 @@ uint16_t outputLength(const InterfaceSpec& interface, uint8_t id) {
 }
 
 // What the receiver says when it cannot reach the wireless device.
+// A data byte the corrupt-answer fault changes after the answer was sealed.
+constexpr size_t kCorruptedByte = 9;
+
 std::array<uint8_t, 64> unreachableAnswer(const uint8_t* request) {
     std::array<uint8_t, 64> answer = FirmwareModel::statusAnswer(request, 0);
     answer[3] = kReceiverQueryCode;
@@ -293,27 +296,44 @@ HidIoResult VirtualBus::submitOutput(VirtualHidHandle& from, const uint8_t* repo
     auto answerWith = [&](const std::array<uint8_t, 64>& answer) {
         sendToHost(identity, interfaceIndex, std::vector<uint8_t>(answer.begin(), answer.end()));
     };
-    if (fault == FaultKind::StaleAnswerFirst) {
-        // Something left over from an earlier exchange: the last other code answered, else 2.
+    // Something left over from an earlier exchange: the last other code answered, else 2.
+    auto foreignAnswer = [&] {
         uint8_t stale = lastAnswered_[index];
         if (stale == code || stale == 0 || stale == kReceiverQueryCode)
             stale = code == 0x02 ? 0x01 : 0x02;
         std::array<uint8_t, 64> old = FirmwareModel::statusAnswer(bytes.data(), 0);
         old[3] = stale;
         FirmwareModel::seal(old);
-        answerWith(old);
-    }
+        return old;
+    };
+    if (fault == FaultKind::StaleAnswerFirst)
+        answerWith(foreignAnswer());
 
     bool unreachable = fault == FaultKind::Unreachable || (isReceiver(identity) && !wirelessOn_[index]);
+    std::array<uint8_t, 64> answer{};
     if (unreachable)
-        answerWith(unreachableAnswer(bytes.data()));
+        answer = unreachableAnswer(bytes.data());
     else if (fault == FaultKind::StatusFF)
-        answerWith(FirmwareModel::statusAnswer(bytes.data(), kAnswerRefused));
+        answer = FirmwareModel::statusAnswer(bytes.data(), kAnswerRefused);
     else if (fault == FaultKind::StatusFE)
-        answerWith(FirmwareModel::statusAnswer(bytes.data(), kAnswerError));
+        answer = FirmwareModel::statusAnswer(bytes.data(), kAnswerError);
     else
-        answerWith(
-            firmware.handleCommand(bytes.data(), isReceiver(identity) ? Route::Receiver : Route::Cable));
+        answer = firmware.handleCommand(bytes.data(), isReceiver(identity) ? Route::Receiver : Route::Cable);
+
+    if (fault == FaultKind::ForeignAnswers && !unreachable) {
+        // One for each read the host makes; its own answer never comes.
+        answerWith(foreignAnswer());
+        answerWith(foreignAnswer());
+        return HidIoResult::Ok;
+    }
+    if (fault == FaultKind::ShortAnswer && !unreachable) {
+        sendToHost(identity, interfaceIndex, std::vector<uint8_t>(answer.begin(), answer.begin() + 8));
+        lastAnswered_[index] = code;
+        return HidIoResult::Ok;
+    }
+    if (fault == FaultKind::CorruptAnswer && !unreachable)
+        answer[kCorruptedByte] ^= 0x10; // after sealing: the checksum no longer matches
+    answerWith(answer);
     if (!unreachable)
         lastAnswered_[index] = code;
     return HidIoResult::Ok;

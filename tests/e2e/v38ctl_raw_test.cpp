@@ -93,6 +93,12 @@ TEST(CtlSimulated, InjectedFaultsSurfaceAsResultCodes) {
          "read-settings: -1\n"},
         {{"--simulate", "--fault", "170=unreachable", "raw", "mouse-receiver", "receiver"},
          "receiver: unreachable\n"},
+        // Answers of another command on every read, a short and a damaged answer: never success.
+        {{"--simulate", "--fault", "5=foreign x 1", "raw", "keyboard", "read-settings", "0", "4"},
+         "read-settings: -104\n"},
+        {{"--simulate", "--fault", "5=short", "raw", "mouse-receiver", "read-settings", "0", "4"},
+         "read-settings: -105\n"},
+        {{"--simulate", "--fault", "3=corrupt", "raw", "mousepad", "info"}, "info: -105\n"},
     };
     for (const Case& c : cases) {
         Outcome outcome = run(c.args);

@@ -3,12 +3,20 @@
 #include "tools/v38ctl/hex_text.h"
 #include "tools/v38ctl/udev_rules.h"
 
+#include "fakes/crafted_descriptors.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace v38::ctl {
 namespace {
@@ -49,7 +57,7 @@ TEST(Ctl, HexTextAcceptsWhiteSpaceBetweenBytesOnly) {
     EXPECT_EQ(bytes, (std::vector<uint8_t>{0x0A, 0x0B, 0x0C, 0xFF}));
     EXPECT_TRUE(parseHexBytes("0x05 0x0c", bytes));
     EXPECT_EQ(bytes, (std::vector<uint8_t>{0x05, 0x0C}));
-    for (const char* bad : {"0", "0 a", "zz", "12 3", "1-2"})
+    for (const char* bad : {"0", "0 a", "zz", "12 3", "1-2", "0x0x0x", "0x", "0x 05", "050x06"})
         EXPECT_FALSE(parseHexBytes(bad, bytes)) << bad;
     uint32_t value = 0;
     EXPECT_TRUE(parseNumber("0x80", 0xFFFF, value));
@@ -77,6 +85,11 @@ TEST(Ctl, CommandLineErrorsAreOneClearLineWithExitTwo) {
         {{"raw", "keyboard", "info", "then"}, "nothing after \"then\""},
         {{"raw", "keyboard", "info", "extra"}, "info takes 0 argument(s), 1 given"},
         {{"raw", "keyboard", "read-short", "0", "57"}, "at most 56"},
+        {{"raw", "keyboard", "write-settings", "0", "0x0x0x"}, "malformed hexadecimal: 0x0x0x"},
+        {{"raw", "keyboard", "write-settings", "0", ""}, "no bytes given"},
+        {{"raw", "keyboard", "write-macros", "  "}, "no bytes given"},
+        {{"raw", "keyboard", "write-keytable", "1", "00"}, "page 0 only"},
+        {{"--simulate=", "hid", "list"}, "--simulate= needs a list"},
     };
     for (const Case& c : cases) {
         Outcome outcome = run(c.args);
@@ -109,6 +122,76 @@ TEST(Ctl, DescribePrintsOneLinePerCollectionFromHexText) {
     Outcome missing = run({"hid", "describe", "/nonexistent/descriptor"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("cannot read"), std::string::npos);
+}
+
+TEST(Ctl, DescribeRefusesWhatIsNoDescriptorFileWithoutWaiting) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "v38ctl_describe_refusals";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path crafted = folder / "crafted.bin";
+    const std::vector<uint8_t> bytes = test::sharedPageButtonDescriptor(255);
+    std::ofstream(crafted, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const std::filesystem::path fifo = folder / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::filesystem::path file;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{crafted, "declares more capabilities than a device may"},
+          Case{fifo, "not a readable regular file"}, Case{folder, "not a readable regular file"}}) {
+        Outcome outcome = run({"hid", "describe", c.file.string()});
+        EXPECT_EQ(outcome.status, 1) << c.file;
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+        EXPECT_TRUE(outcome.out.empty());
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// A stream whose every write fails, as stdout on a full disk.
+class FailingBuffer : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+// The program run with its standard output on path; returns the exit status and stderr.
+std::pair<int, std::string> runWithStdoutOn(const char* path, const std::vector<std::string>& args) {
+    const std::filesystem::path errFile = std::filesystem::temp_directory_path() / "v38ctl_stdout_test.err";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, path, O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<char*> argv{const_cast<char*>("v38ctl")};
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    int status = -1;
+    if (posix_spawn(&child, V38_CTL_PATH, &actions, nullptr, argv.data(), environ) == 0)
+        ::waitpid(child, &status, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    std::string err = readFile(errFile);
+    std::filesystem::remove(errFile);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, err};
+}
+
+TEST(Ctl, OutputThatCannotBeWrittenIsAFailureWithAMessage) {
+    FailingBuffer failing;
+    std::ostream out(&failing);
+    std::ostringstream err;
+    EXPECT_EQ(runV38ctl({"udev-rules"}, out, err), 1);
+    EXPECT_NE(err.str().find("v38ctl: cannot write the output"), std::string::npos) << err.str();
+
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"udev-rules"}, {"--help"}, {"--simulate", "raw", "keyboard", "info"}}) {
+        auto [status, message] = runWithStdoutOn("/dev/full", args);
+        EXPECT_EQ(status, 1) << args.back();
+        EXPECT_NE(message.find("v38ctl: cannot write the output"), std::string::npos) << message;
+    }
 }
 
 } // namespace

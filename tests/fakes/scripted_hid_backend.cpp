@@ -47,7 +47,8 @@ public:
         Report report = std::move(backend_->inputs_.front());
         backend_->inputs_.pop_front();
         transferred = std::min(length, report.size());
-        std::memcpy(buffer, report.data(), transferred);
+        if (transferred)
+            std::memcpy(buffer, report.data(), transferred);
         return HidIoResult::Ok;
     }
 
@@ -105,6 +106,7 @@ std::vector<Report> ScriptedHidBackend::echo(const Report& written) {
     Report answer = makeAnswer(written.size() > 3 ? written[3] : 0);
     if (written.size() >= 64)
         std::copy(written.begin() + 4, written.begin() + 7, answer.begin() + 4);
+    sealAnswer(answer);
     return {answer};
 }
 
@@ -117,6 +119,11 @@ void ScriptedHidBackend::pushInput(Report report) {
     std::lock_guard lock(mutex_);
     inputs_.push_back(std::move(report));
     arrived_.notify_all();
+}
+
+void ScriptedHidBackend::clearInputs() {
+    std::lock_guard lock(mutex_);
+    inputs_.clear();
 }
 
 void ScriptedHidBackend::deliver(const Report& written, bool& ok, uint32_t timeoutMs) {
@@ -165,7 +172,18 @@ Report makeAnswer(uint8_t command, uint8_t status, const std::vector<uint8_t>& d
     answer[3] = command;
     answer[7] = status;
     std::copy_n(data.begin(), std::min<size_t>(data.size(), 56), answer.begin() + 8);
+    sealAnswer(answer);
     return answer;
+}
+
+void sealAnswer(Report& answer) {
+    if (answer.size() < 3)
+        return;
+    uint32_t sum = 0;
+    for (size_t i = 3; i < answer.size() && i < 64; ++i)
+        sum += answer[i];
+    answer[1] = static_cast<uint8_t>(sum & 0xFF);
+    answer[2] = static_cast<uint8_t>(sum >> 8 & 0xFF);
 }
 
 } // namespace v38::test

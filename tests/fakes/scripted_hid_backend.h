@@ -41,6 +41,8 @@ public:
     static std::vector<Report> echo(const Report& written);
     void setWriteFails(bool fails);
     void pushInput(Report report);
+    // Drops the input reports nobody has read.
+    void clearInputs();
 
     std::vector<Report> written() const;
     size_t writeCount() const;
@@ -66,7 +68,9 @@ private:
     uint32_t lastWriteTimeoutMs_ = 0;
 };
 
-// Builds a 64-byte answer: report id 4, command code, status and data from byte 8.
+// Builds a 64-byte answer: report id 4, command code, status and data from byte 8, sealed.
 Report makeAnswer(uint8_t command, uint8_t status = 0, const std::vector<uint8_t>& data = {});
+// Stores the checksum of bytes 3 to 63 in bytes 1 and 2, after a test changed an answer.
+void sealAnswer(Report& answer);
 
 } // namespace v38::test

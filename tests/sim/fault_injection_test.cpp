@@ -3,7 +3,10 @@
 #include "sim/fault_rule.h"
 #include "sim_link_fixture.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace v38::sim {
 namespace {
@@ -33,6 +36,10 @@ TEST_F(FaultInjection, EachKindGivesItsResultCode) {
         {FaultKind::Unreachable, Identity::MouseReceiver, kLinkUnreachable, 1},
         {FaultKind::StaleAnswerFirst, Identity::Mouse, kLinkOk, 2},
         {FaultKind::StaleAnswerFirst, Identity::MouseReceiver, kLinkOk, 2},
+        {FaultKind::ForeignAnswers, Identity::Mouse, kLinkNoAnswer, 2},
+        {FaultKind::ForeignAnswers, Identity::MouseReceiver, kLinkNoAnswer, 2},
+        {FaultKind::ShortAnswer, Identity::Mouse, kLinkBadAnswer, 1},
+        {FaultKind::CorruptAnswer, Identity::MouseReceiver, kLinkBadAnswer, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(faultKindName(c.kind));
@@ -41,13 +48,16 @@ TEST_F(FaultInjection, EachKindGivesItsResultCode) {
         DeviceLink link(backend);
         ASSERT_TRUE(openLink(link, c.identity));
         backend->addFault(rule(kCmdReadSettings, 0, c.kind));
-        uint8_t data[16] = {};
+        uint8_t data[16];
+        std::memset(data, 0xEE, sizeof data);
         EXPECT_EQ(link.readSettings(data, sizeof data, 0), c.expected);
         EXPECT_EQ(answers(c.identity), c.answersPerRequest);
         EXPECT_TRUE(backend->faults().empty()); // used up
         if (c.expected == kLinkOk) {
             EXPECT_EQ(std::vector<uint8_t>(data, data + sizeof data),
                       memory(c.identity, MemoryRegion::Settings, 0, sizeof data));
+        } else {
+            EXPECT_EQ(data[0], 0xEE); // nothing of another packet or a broken one is passed on
         }
         // The next exchange is clean.
         EXPECT_EQ(link.readSettings(data, sizeof data, 0), kLinkOk);
@@ -66,6 +76,66 @@ TEST_F(FaultInjection, NoAnswerTimesOutAsAFailedRead) {
     EXPECT_EQ(requests(Identity::Keyboard, kCmdReadDeviceInfo).size(), 1u);
     EXPECT_EQ(answers(Identity::Keyboard), 0u);
     EXPECT_EQ(link.readDeviceInfo(info), kLinkOk);
+}
+
+// Foreign answers on every read: no packet of the write counts as answered, though the device took
+// the first one.
+TEST_F(FaultInjection, ForeignAnswersOnEveryReadNeverPassForSuccess) {
+    DeviceLink link(backend);
+    ASSERT_TRUE(openLink(link, Identity::Keyboard));
+    FaultRule fault;
+    std::string error;
+    ASSERT_TRUE(parseFaultSpec("6=foreign x0", fault, error)) << error;
+    backend->addFault(fault);
+    std::vector<uint8_t> written = pattern(100, 3);
+    for (int attempt = 0; attempt < 3; ++attempt)
+        EXPECT_EQ(link.writeSettings(written.data(), written.size(), 0), kLinkNoAnswer);
+    EXPECT_EQ(requests(Identity::Keyboard, kCmdWriteSettings).size(), 3u); // stopped at the first packet
+    backend->clearFaults();
+    EXPECT_EQ(link.writeSettings(written.data(), written.size(), 0), kLinkOk);
+    EXPECT_EQ(memory(Identity::Keyboard, MemoryRegion::Settings, 0, 100), written);
+}
+
+// Commands under different locks (settings and information reads under the command lock, key colours
+// under the lighting lock) share one link from three threads; every exchange must get its own answer. With
+// the bus latency, an exchange that let go of the link between its write and its read would lose its answer
+// to another thread's read.
+TEST_F(FaultInjection, ThreadsSharingALinkEachGetTheirOwnAnswers) {
+    backend->setLatency(std::chrono::microseconds(300));
+    DeviceLink link(backend);
+    ASSERT_TRUE(openLink(link, Identity::Keyboard));
+    const std::vector<uint8_t> settings = memory(Identity::Keyboard, MemoryRegion::Settings, 0, 40);
+    const std::vector<uint8_t> colours = pattern(120, 11);
+    constexpr int kRounds = 40;
+    std::atomic<int> failures{0};
+    auto count = [&failures](bool ok) {
+        if (!ok)
+            ++failures;
+    };
+    std::thread reader([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            uint8_t data[40] = {};
+            count(link.readSettings(data, sizeof data, 0) == kLinkOk &&
+                  std::vector<uint8_t>(data, data + sizeof data) == settings);
+        }
+    });
+    std::thread lighting([&] {
+        for (int i = 0; i < kRounds; ++i)
+            count(link.writeKeyColours(colours.data(), colours.size(), 0, 0) == kLinkOk);
+    });
+    std::thread info([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            uint8_t block[kDeviceInfoSize] = {};
+            count(link.readDeviceInfo(block) == kLinkOk &&
+                  std::vector<uint8_t>(block, block + kDeviceInfoSize) ==
+                      memory(Identity::Keyboard, MemoryRegion::Info, 0, kDeviceInfoSize));
+        }
+    });
+    reader.join();
+    lighting.join();
+    info.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(memory(Identity::Keyboard, MemoryRegion::KeyColours, 0, 120), colours);
 }
 
 TEST_F(FaultInjection, ErrorInTheThirdPacketKeepsTheFirstTwo) {

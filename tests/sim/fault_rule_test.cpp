@@ -22,6 +22,11 @@ TEST(FaultRule, ParsesTheCommandLineForm) {
         {" 9 = write-fail ", 9, 0, FaultKind::WriteFailure, 0},
         {"5:1=unplug", 5, 1, FaultKind::UnplugDuringTransfer, 1},
         {"5:1=status-ffx0", 5, 1, FaultKind::StatusFF, 0},
+        {"3=no-answer x 1", 3, 0, FaultKind::NoAnswer, 1}, // spaces around the count as elsewhere
+        {"6=stale\tx\t2", 6, 0, FaultKind::StaleAnswerFirst, 2},
+        {"5=foreignx0", 5, 0, FaultKind::ForeignAnswers, 0},
+        {"5:2=short", 5, 2, FaultKind::ShortAnswer, 1},
+        {"0x1a=corrupt x3", 0x1A, 0, FaultKind::CorruptAnswer, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -45,8 +50,8 @@ TEST(FaultRule, ParsesTheCommandLineForm) {
 TEST(FaultRule, RefusesMalformedSpecs) {
     const char* bad[] = {"",          "6",         "=no-answer", "256=no-answer", "0x100=stale",
                          "-1=stale",  "six=stale", "6:=stale",   "6:x=stale",     "6=",
-                         "6=explode", "6=stalex",  "6=stalexy",  "6=stale x 2",   "6:99999999999=stale",
-                         "0x=stale"};
+                         "6=explode", "6=stalex",  "6=stalexy",  "6=stale x 2 2", "6:99999999999=stale",
+                         "0x=stale",  "6=stale x"};
     for (const char* text : bad) {
         SCOPED_TRACE(text);
         FaultRule rule;

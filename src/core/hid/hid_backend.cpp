@@ -23,6 +23,8 @@ const char* hidOpenErrorText(HidOpenError error) {
         return "not a HID interface path";
     case HidOpenError::DescriptorUnreadable:
         return "report descriptor unreadable";
+    case HidOpenError::DescriptorOverBudget:
+        return "report descriptor declares more capabilities than allowed";
     case HidOpenError::Failed:
         break;
     }

@@ -16,7 +16,15 @@ namespace v38 {
 
 enum class HidIoResult { Ok, TimedOut, Cancelled, Failed };
 
-enum class HidOpenError { None, NotFound, AccessDenied, InvalidPath, DescriptorUnreadable, Failed };
+enum class HidOpenError {
+    None,
+    NotFound,
+    AccessDenied,
+    InvalidPath,
+    DescriptorUnreadable,
+    DescriptorOverBudget, // well formed, but its capability tables would exceed the budget
+    Failed,
+};
 
 const char* hidOpenErrorText(HidOpenError error);
 

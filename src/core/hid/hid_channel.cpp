@@ -69,10 +69,12 @@ bool HidChannel::open(const std::string& path, bool readAccess, bool writeAccess
     }
     std::lock_guard lock(stateMutex_);
     path_ = path;
-    if (!readCapabilities(*handle)) {
+    DescriptorError descriptorError = DescriptorError::None;
+    if (!readCapabilities(*handle, descriptorError)) {
         handle->cancel();
         releaseLayouts();
-        lastOpenError_ = HidOpenError::DescriptorUnreadable;
+        lastOpenError_ = descriptorError == DescriptorError::OverBudget ? HidOpenError::DescriptorOverBudget
+                                                                        : HidOpenError::DescriptorUnreadable;
         return false;
     }
     handle_ = std::move(handle);
@@ -80,10 +82,11 @@ bool HidChannel::open(const std::string& path, bool readAccess, bool writeAccess
     return true;
 }
 
-bool HidChannel::readCapabilities(HidDeviceHandle& handle) {
+bool HidChannel::readCapabilities(HidDeviceHandle& handle, DescriptorError& error) {
     ReportDescriptor descriptor;
     const std::vector<uint8_t>& bytes = handle.reportDescriptor();
-    if (!parseReportDescriptor(bytes.data(), bytes.size(), descriptor))
+    // The parser refuses tables beyond the capability budget, so the layouts below stay bounded.
+    if (!parseReportDescriptor(bytes.data(), bytes.size(), descriptor, &error))
         return false;
     size_t index = handle.collectionIndex();
     if (index >= descriptor.collections.size())
@@ -114,6 +117,7 @@ void HidChannel::buildLayout(HidReportType type) {
         count += caps.isRange ? static_cast<size_t>(caps.usageMax - caps.usageMin) + 1 : 1;
     layout.dataItems.clear();
     layout.dataItems.reserve(count);
+    UsageListLengths usageListLengths(collection_, type);
 
     for (const HidButtonCaps& caps : layout.buttonCaps) {
         HidDataItem item;
@@ -122,7 +126,7 @@ void HidChannel::buildLayout(HidReportType type) {
         item.reportId = caps.reportId;
         item.usageMin = caps.usageMin;
         item.usageMax = caps.isRange ? caps.usageMax : caps.usageMin;
-        item.maxUsageCount = maxUsageListLength(collection_, type, caps.usagePage);
+        item.maxUsageCount = usageListLengths.of(caps.usagePage);
         item.usages.assign(item.maxUsageCount, 0);
         layout.dataItems.push_back(std::move(item));
     }

@@ -99,7 +99,7 @@ public:
     HidOpenError lastOpenError() const { return lastOpenError_; }
 
 private:
-    bool readCapabilities(HidDeviceHandle& handle);
+    bool readCapabilities(HidDeviceHandle& handle, DescriptorError& error);
     void buildLayout(HidReportType type);
     void releaseLayouts();
     std::shared_ptr<HidDeviceHandle> currentHandle() const;

@@ -23,9 +23,12 @@ int openDeviceNode(const std::string& nodePath, int flags) {
 }
 
 // A descriptor counts only when it parses into at least one collection.
-bool parseNodeDescriptor(const HidrawNodeInfo& info, ReportDescriptor& descriptor) {
+bool parseNodeDescriptor(const HidrawNodeInfo& info, ReportDescriptor& descriptor,
+                         DescriptorError* error = nullptr) {
+    if (error)
+        *error = DescriptorError::Malformed;
     return info.descriptorRead &&
-           parseReportDescriptor(info.descriptor.data(), info.descriptor.size(), descriptor) &&
+           parseReportDescriptor(info.descriptor.data(), info.descriptor.size(), descriptor, error) &&
            !descriptor.collections.empty();
 }
 
@@ -33,7 +36,8 @@ bool parseNodeDescriptor(const HidrawNodeInfo& info, ReportDescriptor& descripto
 // on the same node no longer matches. On success index is the collection the path names.
 HidOpenError matchPath(const std::string& path, const std::string& node, const HidrawNodeInfo& info,
                        ReportDescriptor& descriptor, size_t& index) {
-    bool parsed = parseNodeDescriptor(info, descriptor);
+    DescriptorError error = DescriptorError::None;
+    bool parsed = parseNodeDescriptor(info, descriptor, &error);
     size_t count = parsed ? descriptor.collections.size() : 1;
     unsigned collection = parseHidPathFields(path).collectionNumber;
     if (count > 1 && (collection < 1 || collection > count))
@@ -43,7 +47,8 @@ HidOpenError matchPath(const std::string& path, const std::string& node, const H
                             makeHidPath(node, info.vendorId, info.productId, info.interfaceNumber, marker)))
         return HidOpenError::NotFound;
     if (!parsed)
-        return HidOpenError::DescriptorUnreadable;
+        return error == DescriptorError::OverBudget ? HidOpenError::DescriptorOverBudget
+                                                    : HidOpenError::DescriptorUnreadable;
     index = marker > 0 ? marker - 1 : 0;
     return HidOpenError::None;
 }

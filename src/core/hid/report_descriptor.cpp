@@ -120,6 +120,7 @@ struct CollectionBuild {
 class DescriptorParser {
 public:
     bool run(const uint8_t* data, size_t size, ReportDescriptor& out);
+    bool overBudget() const { return overBudget_; }
 
 private:
     bool mainItem(uint8_t tag, uint32_t data);
@@ -139,6 +140,9 @@ private:
     std::vector<uint16_t> openLinks_; // link node of every open collection, innermost last
     std::array<std::array<uint32_t, kReportIdCount>, kHidReportTypeCount> reportBits_{};
     size_t fieldCount_ = 0;
+    // Capabilities made so far, of every collection: bounded before they are made.
+    uint64_t capabilityCount_ = 0;
+    bool overBudget_ = false;
 };
 
 bool DescriptorParser::run(const uint8_t* data, size_t size, ReportDescriptor& out) {
@@ -180,6 +184,12 @@ bool DescriptorParser::run(const uint8_t* data, size_t size, ReportDescriptor& o
     if (!openLinks_.empty() || result_.collections.empty())
         return false;
     finish();
+    for (const HidTopCollection& collection : result_.collections) {
+        if (capabilityTableEntries(collection) > kMaxCapabilityEntries) {
+            overBudget_ = true;
+            return false;
+        }
+    }
     out = std::move(result_);
     return true;
 }
@@ -387,6 +397,11 @@ bool DescriptorParser::addField(HidReportType type, uint32_t flags) {
                 field.usages.push_back(static_cast<uint32_t>(span.usagePage) << 16 | usage);
         }
         field.usageSpans = std::move(spans);
+        capabilityCount_ += field.usageSpans.size();
+        if (capabilityCount_ > kMaxCapabilityEntries) {
+            overBudget_ = true;
+            return false;
+        }
         addCaps(field);
     }
     result_.collections.back().fields.push_back(std::move(field));
@@ -621,12 +636,70 @@ bool HidTopCollection::hasReportId(uint8_t id) const {
     return false;
 }
 
-bool parseReportDescriptor(const uint8_t* data, size_t size, ReportDescriptor& out) {
+bool parseReportDescriptor(const uint8_t* data, size_t size, ReportDescriptor& out, DescriptorError* error) {
     out = ReportDescriptor{};
-    if (!data || size == 0 || size > kMaxDescriptorBytes)
-        return false;
-    DescriptorParser parser;
-    return parser.run(data, size, out);
+    DescriptorError outcome = DescriptorError::Malformed;
+    bool parsed = false;
+    if (data && size != 0 && size <= kMaxDescriptorBytes) {
+        DescriptorParser parser;
+        parsed = parser.run(data, size, out);
+        if (parsed)
+            outcome = DescriptorError::None;
+        else if (parser.overBudget())
+            outcome = DescriptorError::OverBudget;
+    }
+    if (!parsed)
+        out = ReportDescriptor{};
+    if (error)
+        *error = outcome;
+    return parsed;
+}
+
+UsageListLengths::UsageListLengths(const HidTopCollection& collection, HidReportType type) {
+    // Sums stay far below 2^32: at most kMaxFields fields of at most kMaxReportBits elements.
+    std::vector<uint16_t> pages;
+    for (const HidReportField& field : collection.fields) {
+        if (field.type != type || !field.isButton)
+            continue;
+        if (field.isVariable) {
+            for (const UsageSpan& span : field.usageSpans) {
+                byPage_[span.usagePage] += span.elements;
+                all_ += span.elements;
+            }
+            continue;
+        }
+        // An array counts its whole element count once for each page it can report.
+        pages.clear();
+        for (const UsageSpan& span : field.usageSpans)
+            pages.push_back(span.usagePage);
+        std::sort(pages.begin(), pages.end());
+        pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+        for (uint16_t page : pages)
+            byPage_[page] += field.reportCount;
+        all_ += field.reportCount;
+    }
+}
+
+uint32_t UsageListLengths::of(uint16_t usagePage) const {
+    if (usagePage == 0)
+        return all_;
+    auto found = byPage_.find(usagePage);
+    return found == byPage_.end() ? 0 : found->second;
+}
+
+uint64_t capabilityTableEntries(const HidTopCollection& collection) {
+    uint64_t entries = 0;
+    for (int t = 0; t < kHidReportTypeCount; ++t) {
+        const auto type = static_cast<HidReportType>(t);
+        UsageListLengths lengths(collection, type);
+        // Each button capability: the capability, its data item and the item's usage slots.
+        for (const HidButtonCaps& caps : collection.buttonCaps[t])
+            entries += 2 + uint64_t{lengths.of(caps.usagePage)};
+        // Each value capability: the capability and one data item per usage of its range.
+        for (const HidValueCaps& caps : collection.valueCaps[t])
+            entries += 1 + (caps.isRange ? uint64_t{caps.usageMax} - caps.usageMin + 1 : 1);
+    }
+    return entries;
 }
 
 uint32_t maxUsageListLength(const HidTopCollection& collection, HidReportType type, uint16_t usagePage) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace v38 {
@@ -74,13 +75,40 @@ constexpr size_t kMaxCollections = 64;
 constexpr size_t kMaxFields = 1024;
 constexpr size_t kMaxUsagesPerField = 1024;
 constexpr uint32_t kMaxReportBits = 8 * 4096;
+// The capability tables of one collection (its button and value capabilities, the data items a
+// channel builds from them and the usage slots of every button item) get one entry per bit of the
+// largest report the kernel passes (16 KiB). A full-size keyboard needs a few hundred; a crafted
+// descriptor of a few KB could otherwise ask for gigabytes.
+constexpr uint64_t kMaxCapabilityEntries = uint64_t{16384} * 8;
 
-// Parses a report descriptor. Returns true and fills out when the descriptor is well formed;
-// on failure out is left empty.
-bool parseReportDescriptor(const uint8_t* data, size_t size, ReportDescriptor& out);
+enum class DescriptorError {
+    None,
+    Malformed,  // not a well-formed descriptor, or beyond the size bounds above
+    OverBudget, // well formed, but its capability tables would exceed kMaxCapabilityEntries
+};
+
+// Parses a report descriptor. Returns true and fills out when the descriptor is well formed and
+// within the capability budget; on failure out is left empty and error (when given) says why.
+bool parseReportDescriptor(const uint8_t* data, size_t size, ReportDescriptor& out,
+                           DescriptorError* error = nullptr);
 
 // The largest number of usages of the page that can be on at once in reports of the type.
 uint32_t maxUsageListLength(const HidTopCollection& collection, HidReportType type, uint16_t usagePage);
+
+// maxUsageListLength for every page of one report type, from one pass over the fields.
+class UsageListLengths {
+public:
+    UsageListLengths(const HidTopCollection& collection, HidReportType type);
+    // Page 0 asks for the usages of every page, as maxUsageListLength does.
+    uint32_t of(uint16_t usagePage) const;
+
+private:
+    std::unordered_map<uint16_t, uint32_t> byPage_;
+    uint32_t all_ = 0;
+};
+
+// Entries the capability tables of the collection take, counted as kMaxCapabilityEntries counts them.
+uint64_t capabilityTableEntries(const HidTopCollection& collection);
 
 // Usages of the page that are on in the report (report[0] is the report id), in field order.
 // usages is resized to the number found.

@@ -86,41 +86,47 @@ int DeviceLink::run(const uint8_t* request, size_t requestLength, uint8_t* answe
     if (trace)
         tracePacket("命令", packet);
 
+    // One lock from the write to the last read: an exchange released between its phases would let
+    // another thread's read take this one's answer.
+    std::lock_guard transaction(ioLock_);
+    if (!open_)
+        return kLinkFailed;
     bool receiver = receiverMode_;
     HidChannel& channel = receiver ? receiver_ : wired_;
     uint32_t timeout = receiver ? kReceiverTimeoutMs : kWiredTimeoutMs;
 
     size_t written = 0;
-    int wrote;
-    {
-        std::lock_guard io(ioLock_);
-        wrote = channel.write(packet, kPacketSize, written, timeout);
-    }
-    if (wrote != 1)
+    if (channel.write(packet, kPacketSize, written, timeout) != 1)
         return kLinkWriteFailed;
 
-    int result = kLinkFailed;
-    {
-        std::lock_guard io(ioLock_);
-        for (int reads = 0; reads < 2; ++reads) {
-            result = channel.read(answer, answerSize, bytesRead, timeout);
-            if (result != 1)
-                break;
-            uint8_t echoed = answerSize > 3 ? answer[3] : 0;
-            if (echoed == packet[3])
-                break;
-            if (receiver && echoed == kCmdReceiverQuery) {
-                result = kLinkUnreachable;
-                break;
-            }
+    uint8_t received[kPacketSize] = {};
+    size_t got = 0;
+    int result = kLinkNoAnswer;
+    for (int reads = 0; reads < 2; ++reads) {
+        std::memset(received, 0, sizeof received);
+        if (channel.read(received, sizeof received, got, timeout) != 1) {
+            result = kLinkFailed;
+            break;
+        }
+        // Byte 3 of a short or damaged report says nothing about whose answer it is.
+        if (got < kPacketSize || !CommandPacket::hasValidChecksum(received)) {
+            result = kLinkBadAnswer;
+            break;
+        }
+        if (received[3] == packet[3]) {
+            result = kLinkOk;
+            break;
+        }
+        if (receiver && received[3] == kCmdReceiverQuery) {
+            result = kLinkUnreachable;
+            break;
         }
     }
+    bytesRead = std::min(got, answerSize);
+    std::memcpy(answer, received, bytesRead);
 
-    if (trace) {
-        uint8_t shown[kPacketSize] = {};
-        std::memcpy(shown, answer, std::min(answerSize, kPacketSize));
-        tracePacket("返回", shown);
-    }
+    if (trace)
+        tracePacket("返回", received);
     return result;
 }
 

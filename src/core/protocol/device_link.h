@@ -22,6 +22,8 @@ enum LinkResult : int {
     kLinkUnreachable = -101,     // the receiver cannot reach the wireless device
     kLinkRefused = -102,         // answer status 0xFF
     kLinkError = -103,           // answer status 0xFE
+    kLinkNoAnswer = -104,        // answers came, but none echoed the request's command code
+    kLinkBadAnswer = -105,       // the answer was short or its checksum did not match
     kLinkBadKeyTablePage = -201, // the key table has only page 0
 };
 
@@ -50,7 +52,11 @@ public:
     bool setDataBlockSize(uint16_t size);
 
     // One exchange: write the request (cut or zero-filled to 64 bytes) and read up to two answers until
-    // one echoes the command code. Written to the debug stream as "命令"/"返回" with both packets.
+    // one echoes the command code. The link's transaction lock is held from the write to the last read,
+    // so no other exchange on this link can take the answer. The answer must be a whole 64-byte report
+    // with a valid checksum (else kLinkBadAnswer); two answers of other commands give kLinkNoAnswer.
+    // answer receives the last report read (at most answerSize bytes); only kLinkOk makes it the
+    // request's answer. Written to the debug stream as "命令"/"返回" with both packets.
     int transact(const uint8_t* request, size_t requestLength, uint8_t* answer, size_t answerSize,
                  size_t& bytesRead);
     // The same without the trace, for the lighting stream.
@@ -97,7 +103,8 @@ public:
     // The channel of the active route.
     HidChannel& activeChannel() { return receiverMode() ? receiver_ : wired_; }
 
-    // Lock order: command or lighting lock first, then the I/O lock for one phase at a time.
+    // Lock order: command or lighting lock first, then the I/O lock. The I/O lock is the transaction
+    // lock: held across each write and its reads, and while the device list reopens channels.
     std::mutex& ioLock() { return ioLock_; }
     std::mutex& commandLock() { return commandLock_; }
     std::mutex& lightingLock() { return lightingLock_; }
@@ -115,7 +122,7 @@ private:
     HidChannel& channelOf(LinkRoute route) { return route == LinkRoute::Receiver ? receiver_ : wired_; }
 
     std::atomic<uint16_t> dataBlockSize_{kMaxDataBlockSize};
-    // Transactions running now; the command and lighting locks let two overlap.
+    // Transactions running or waiting for the transaction lock.
     std::atomic<int> busyCount_{0};
     std::atomic<bool> open_{false};
     std::atomic<bool> lightingHold_{false};

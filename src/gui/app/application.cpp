@@ -2,6 +2,7 @@
 
 #include "core/hid/hid_backend.h"
 #include "core/platform/debug_log.h"
+#include "core/platform/file_io.h"
 #include "gui/app/language_settings.h"
 #include "gui/app/main_wnd.h"
 #include "gui/app/message_bus.h"
@@ -32,6 +33,10 @@ bool parseAppOptions(const QStringList& arguments, AppOptions& options, QString&
         } else if (arg.startsWith("--simulate=")) {
             options.simulate = true;
             options.simulateList = arg.mid(11);
+            if (options.simulateList.trimmed().isEmpty()) {
+                error = "--simulate= needs a list of devices";
+                return false;
+            }
         } else if (arg == "--screenshot") {
             if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
                 error = "--screenshot needs a file name";
@@ -67,6 +72,26 @@ void printAppUsage(std::ostream& out) {
            "V38_DEBUG=1 sends the diagnostic stream to stderr.\n";
 }
 
+bool readStyleSheet(const QString& path, QString& sheet, QString& problem) {
+    sheet.clear();
+    problem.clear();
+    std::string bytes;
+    switch (readFileCapped(QFile::encodeName(path).toStdString(), kMaxStyleSheetBytes, bytes)) {
+    case FileReadStatus::Ok:
+        sheet = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        return true;
+    case FileReadStatus::Missing:
+        return false;
+    case FileReadStatus::TooLarge:
+        problem = path + QStringLiteral(" is larger than %1 KiB").arg(kMaxStyleSheetBytes / 1024);
+        return false;
+    case FileReadStatus::Unreadable:
+        break;
+    }
+    problem = path + QStringLiteral(" is not a readable file");
+    return false;
+}
+
 namespace {
 bool installSimulation(const AppOptions& options, const SimulationInstaller& installer) {
     std::string error = "virtual devices are not part of this build";
@@ -84,9 +109,12 @@ bool hasDisplay() {
 
 void loadSkin(QApplication& app) {
     QDir::setSearchPaths("skin", {skinDir()});
-    QFile style(skinDir() + "/style.qss");
-    if (style.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(style.readAll()));
+    QString sheet;
+    QString problem;
+    if (readStyleSheet(skinDir() + "/style.qss", sheet, problem))
+        app.setStyleSheet(sheet);
+    else if (!problem.isEmpty())
+        std::cerr << "v38-device: " << problem.toStdString() << "; the window is drawn without it\n";
     app.setWindowIcon(QIcon(skinDir() + "/icons/app_icon.svg"));
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -21,6 +22,13 @@ struct AppOptions {
 // False with a message for an unknown option or a missing value.
 bool parseAppOptions(const QStringList& arguments, AppOptions& options, QString& error);
 void printAppUsage(std::ostream& out);
+
+// The shipped style sheet is a few KB; Qt parses the sheet again on every polish, so a huge one
+// would stall start-up for minutes.
+constexpr size_t kMaxStyleSheetBytes = 256 * 1024;
+// Reads the skin's style sheet: a regular file of at most kMaxStyleSheetBytes. False when it is
+// missing (problem empty) or cannot be used (problem says why).
+bool readStyleSheet(const QString& path, QString& sheet, QString& problem);
 
 // Installs the virtual devices named by a --simulate list (empty: the default set) as the process's
 // HID backend; false with a message when the list is wrong. The executable provides it, so the

@@ -1,6 +1,7 @@
 #include "gui/app/main_wnd.h"
 
 #include "core/devices/shell_device.h"
+#include "core/platform/data_folders.h"
 #include "core/platform/debug_log.h"
 #include "gui/app/about_wnd.h"
 #include "gui/app/desktop_settings.h"
@@ -16,15 +17,19 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDBusConnection>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScreen>
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTimer>
+
+#include <iostream>
 
 namespace v38 {
 
@@ -217,10 +222,25 @@ void CMainWnd::onRootSized() {
 void CMainWnd::takeScreenshot() {
     refreshNoDeviceNotice();
     const QPixmap image = grab();
-    const bool saved = !image.isNull() && image.save(m_screenshotPath, "PNG");
-    if (!saved)
+    // Written whole through a temporary file; a failure says why, as the run ends with it.
+    QString reason;
+    QSaveFile file(m_screenshotPath);
+    if (image.isNull())
+        reason = QStringLiteral("the window could not be rendered");
+    else if (QFileInfo(m_screenshotPath).isDir())
+        reason = QStringLiteral("it is a folder");
+    else if (!file.open(QIODevice::WriteOnly))
+        reason = file.errorString();
+    else if (!image.save(&file, "PNG"))
+        reason = QStringLiteral("the PNG could not be encoded");
+    else if (!file.commit())
+        reason = file.errorString();
+    if (!reason.isEmpty()) {
         debugOutput("screenshot not written: " + m_screenshotPath.toStdString());
-    m_exitCode = saved ? 0 : 1;
+        std::cerr << "v38-device: cannot write the screenshot to " << m_screenshotPath.toStdString() << ": "
+                  << reason.toStdString() << "\n";
+    }
+    m_exitCode = reason.isEmpty() ? 0 : 1;
     closeWindow(0);
 }
 
@@ -247,9 +267,7 @@ void CMainWnd::applyLanguage(int index) {
     m_language = index;
     if (list.contains(index)) {
         const LanguageEntry& entry = list.at(index);
-        LanguageTexts& texts = LanguageTexts::current();
-        texts.load(skinDir() + "/" + entry.file);
-        texts.setLanguageName(entry.name);
+        loadLanguageTexts(list, index);
         reloadTexts();
         if (!m_settings.writeLanguageId(entry.id))
             debugOutput("language not saved");
@@ -258,6 +276,33 @@ void CMainWnd::applyLanguage(int index) {
     for (WindowBase* window : {m_setWnd.data(), m_aboutWnd.data(), m_musicWnd.data()})
         if (window)
             window->sendMessage(wm::kLanguage, 0, 0);
+}
+
+// The chosen language's texts, or those of the first other language whose file loads: a missing or
+// broken file would otherwise show bare text ids. Only a plain file name inside the skin folder is
+// read, never a path the list makes up.
+void CMainWnd::loadLanguageTexts(const LanguageList& list, int index) {
+    LanguageTexts& texts = LanguageTexts::current();
+    auto loadEntry = [&texts](const LanguageEntry& entry) {
+        if (!isSafePathComponent(entry.file.toStdString())) {
+            debugOutput("language file refused: " + entry.file.toStdString());
+            return false;
+        }
+        return texts.load(skinDir() + "/" + entry.file) && texts.size() > 0;
+    };
+    if (loadEntry(list.at(index))) {
+        texts.setLanguageName(list.at(index).name);
+        return;
+    }
+    debugOutput("language file unusable: " + list.at(index).file.toStdString());
+    for (int other = 0; other < list.size(); ++other) {
+        if (other != index && loadEntry(list.at(other))) {
+            texts.setLanguageName(list.at(other).name);
+            return;
+        }
+    }
+    texts.clear();
+    texts.setLanguageName(list.at(index).name);
 }
 
 // --- light control

@@ -109,6 +109,7 @@ private:
     void onMenuCommand(const QString& item);
     void shutdown();
     void takeScreenshot();
+    void loadLanguageTexts(const LanguageList& list, int index);
     void connectBus();
     void connectSystemSignals();
     void sendToolReport();

@@ -1,5 +1,7 @@
 #include "gui/ui/language_texts.h"
 
+#include "core/platform/file_io.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QFile>
@@ -47,10 +49,12 @@ LanguageTexts& LanguageTexts::current() {
 
 bool LanguageTexts::load(const QString& path) {
     m_texts.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxLanguageFileBytes)
+    // Regular files only, opened without blocking: a FIFO named by the list would hang start-up.
+    std::string bytes;
+    if (readFileCapped(QFile::encodeName(path).toStdString(), kMaxLanguageFileBytes, bytes) !=
+        FileReadStatus::Ok)
         return false;
-    return loadFromData(file.read(kMaxLanguageFileBytes));
+    return loadFromData(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 // <Language name="English"><Text id="message_text_22">Reset to the defaults?</Text>...</Language>

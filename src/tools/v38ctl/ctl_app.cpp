@@ -12,7 +12,9 @@
 #include "tools/v38ctl/recoil_command.h"
 #include "tools/v38ctl/udev_rules.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace v38::ctl {
 
@@ -88,7 +90,9 @@ Options:
                       CMD is the command code (decimal or 0x..), PACKET the packet number of that
                       command counted from 1 (0 or absent: every packet), COUNT how many times
                       (absent: always). KIND: no-answer, stale, status-ff, status-fe,
-                      unreachable, write-fail, unplug. Example: --fault 6:3=status-fe
+                      unreachable, write-fail, unplug, foreign (answers of another command
+                      on every read), short (an 8-byte answer), corrupt (a bad checksum).
+                      Example: --fault 6:3=status-fe
                       Repeat the option for several faults.
   --latency MS        (with --simulate) time each virtual report takes, in milliseconds
   --trace             write each command packet and its answer to stderr
@@ -169,9 +173,22 @@ bool parseOptions(std::vector<std::string>& args, CtlOptions& options, bool& hel
     return true;
 }
 
-} // namespace
+// Output that did not reach its file or pipe (a full disk, /dev/full) is a failure, not a success
+// the caller cannot see.
+int checkedOutput(std::ostream& out, std::ostream& err, int status) {
+    errno = 0;
+    out.flush();
+    if (out)
+        return status;
+    int reason = errno;
+    err << "v38ctl: cannot write the output";
+    if (reason != 0)
+        err << ": " << std::strerror(reason);
+    err << '\n';
+    return status == 0 ? 1 : status;
+}
 
-int runV38ctl(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int runInvocation(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     std::vector<std::string> args = arguments;
     CtlOptions options;
     bool help = false;
@@ -225,6 +242,12 @@ int runV38ctl(const std::vector<std::string>& arguments, std::ostream& out, std:
     if (options.trace)
         setDebugSink(std::move(previous));
     return status;
+}
+
+} // namespace
+
+int runV38ctl(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    return checkedOutput(out, err, runInvocation(arguments, out, err));
 }
 
 } // namespace v38::ctl

@@ -17,7 +17,11 @@ bool parseHexBytes(std::string_view text, std::vector<uint8_t>& bytes) {
                 return false; // a byte split by white space
             continue;
         }
-        if (high < 0 && c == '0' && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        // A 0x prefix opens a word and is followed by a digit; "0x0x" or a lone "0x" is no byte.
+        bool wordStart = i == 0 || std::isspace(static_cast<unsigned char>(text[i - 1]));
+        if (wordStart && c == '0' && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+            if (i + 2 >= text.size() || hexDigitValue(text[i + 2]) < 0)
+                return false;
             ++i;
             continue;
         }

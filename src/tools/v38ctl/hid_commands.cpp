@@ -4,19 +4,18 @@
 #include "core/hid/hid_channel.h"
 #include "core/hid/hid_path.h"
 #include "core/hid/report_descriptor.h"
+#include "core/platform/file_io.h"
 #include "tools/v38ctl/hex_text.h"
 
 #include <cctype>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 namespace v38::ctl {
 
 namespace {
 
 // Descriptors are small; anything larger is not one.
-constexpr std::streamsize kMaxDescriptorFile = 64 * 1024;
+constexpr size_t kMaxDescriptorFile = 64 * 1024;
 
 std::string collectionLine(const HidCapabilities& caps) {
     char text[96];
@@ -73,16 +72,19 @@ int runHidList(std::ostream& out, std::ostream& err) {
 }
 
 int runHidDescribe(const std::string& file, std::ostream& out, std::ostream& err) {
-    std::ifstream input(file, std::ios::binary);
-    if (!input) {
-        err << "v38ctl: cannot read " << file << '\n';
-        return 1;
-    }
+    // Opened without blocking and taken only as a regular file: a FIFO or a device node would wait
+    // for a writer or never end.
     std::string contents;
-    contents.resize(static_cast<size_t>(kMaxDescriptorFile) + 1);
-    input.read(contents.data(), kMaxDescriptorFile + 1);
-    contents.resize(static_cast<size_t>(input.gcount()));
-    if (contents.size() > static_cast<size_t>(kMaxDescriptorFile)) {
+    switch (readFileCapped(file, kMaxDescriptorFile, contents)) {
+    case FileReadStatus::Ok:
+        break;
+    case FileReadStatus::Missing:
+        err << "v38ctl: cannot read " << file << ": no such file\n";
+        return 1;
+    case FileReadStatus::Unreadable:
+        err << "v38ctl: cannot read " << file << ": not a readable regular file\n";
+        return 1;
+    case FileReadStatus::TooLarge:
         err << "v38ctl: " << file << " is too large to be a report descriptor\n";
         return 1;
     }
@@ -92,8 +94,13 @@ int runHidDescribe(const std::string& file, std::ostream& out, std::ostream& err
         return 1;
     }
     ReportDescriptor descriptor;
-    if (!parseReportDescriptor(bytes.data(), bytes.size(), descriptor)) {
-        err << "v38ctl: " << file << " is not a valid report descriptor\n";
+    DescriptorError error = DescriptorError::None;
+    if (!parseReportDescriptor(bytes.data(), bytes.size(), descriptor, &error)) {
+        if (error == DescriptorError::OverBudget)
+            err << "v38ctl: " << file << " declares more capabilities than a device may (at most "
+                << kMaxCapabilityEntries << " table entries per collection)\n";
+        else
+            err << "v38ctl: " << file << " is not a valid report descriptor\n";
         return 1;
     }
     int number = 1;

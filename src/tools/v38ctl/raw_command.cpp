@@ -79,6 +79,10 @@ bool hexArgument(const std::string& text, std::vector<uint8_t>& bytes, size_t ma
         err << "v38ctl: malformed hexadecimal: " << text << '\n';
         return false;
     }
+    if (bytes.empty()) {
+        err << "v38ctl: no bytes given in \"" << text << "\"\n";
+        return false;
+    }
     if (bytes.size() > maximum) {
         err << "v38ctl: " << bytes.size() << " bytes given, at most " << maximum << " fit\n";
         return false;
@@ -165,8 +169,8 @@ const std::vector<Operation>& operations() {
          [](DeviceLink* l, Args a, std::ostream& o, std::ostream& e) -> int {
              uint32_t page = 0;
              std::vector<uint8_t> bytes;
-             if (!parseNumber(a[0], 255, page)) {
-                 e << "v38ctl: bad page: " << a[0] << '\n';
+             if (!parseNumber(a[0], 0, page)) {
+                 e << "v38ctl: bad page: " << a[0] << " (the key table has page 0 only)\n";
                  return kUsageError;
              }
              if (!hexArgument(a[1], bytes, kMaxDataBlockSize, e))

@@ -1,6 +1,7 @@
 #include "core/hid/hid_channel.h"
 #include "core/hid/hid_path.h"
 
+#include "fakes/crafted_descriptors.h"
 #include "fakes/scripted_hid_backend.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,21 @@ TEST_F(HidChannelTest, OpenFailsWhenTheDescriptorIsUnreadable) {
     EXPECT_FALSE(brokenChannel.open(ScriptedHidBackend::kPath, true, true, true, false));
     EXPECT_EQ(brokenChannel.lastOpenError(), HidOpenError::DescriptorUnreadable);
     EXPECT_FALSE(brokenChannel.isOpen());
+}
+
+// 2.3 KB that would ask for about 1.6 GB of usage slots: refused at once, with its own reason.
+TEST_F(HidChannelTest, OpenRefusesADescriptorBeyondTheCapabilityBudget) {
+    auto crafted = std::make_shared<ScriptedHidBackend>(test::sharedPageButtonDescriptor(255));
+    HidChannel craftedChannel(crafted);
+    EXPECT_FALSE(craftedChannel.open(ScriptedHidBackend::kPath, false, false, true, false));
+    EXPECT_EQ(craftedChannel.lastOpenError(), HidOpenError::DescriptorOverBudget);
+    EXPECT_FALSE(craftedChannel.isOpen());
+
+    auto within = std::make_shared<ScriptedHidBackend>(test::sharedPageButtonDescriptor(3));
+    HidChannel withinChannel(within);
+    ASSERT_TRUE(withinChannel.open(ScriptedHidBackend::kPath, false, false, true, false));
+    ASSERT_EQ(withinChannel.inputDataItems().size(), 3u);
+    EXPECT_EQ(withinChannel.inputDataItems()[0].usages.size(), 3u * 12288u);
 }
 
 TEST_F(HidChannelTest, DecodeFillsOnlyTheItemsOfTheReportsId) {

@@ -1,5 +1,7 @@
 #include "core/hid/report_descriptor.h"
 
+#include "fakes/crafted_descriptors.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -565,6 +567,53 @@ TEST(ReportDescriptor, WideUsageRangeDecodesWithoutExpanding) {
     EXPECT_EQ(maxUsageListLength(wide, kIn, 0xFF00), 3u);
 }
 
+// Each button item's usage list spans every report of its page, so a few KB of descriptor could ask
+// for gigabytes of tables: the budget refuses it before anything of that size is made.
+TEST(ReportDescriptor, CapabilityTablesBeyondTheBudgetAreRefused) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool accepted;
+        uint64_t entries; // of the accepted ones
+    };
+    const Case cases[] = {
+        {"255 reports of 12288 shared-page buttons", test::sharedPageButtonDescriptor(255), false, 0},
+        {"4 reports: just over", test::sharedPageButtonDescriptor(4), false, 0},
+        {"3 reports: within", test::sharedPageButtonDescriptor(3), true, 3 * (2 + 3 * 12288)},
+        {"8 reports of 16384 value usages", test::manyValueUsagesDescriptor(8), false, 0},
+        {"7 reports of 16384 value usages", test::manyValueUsagesDescriptor(7), true, 7 * (1 + 16384)},
+        // Two input button items (modifiers, key array) of 8 + 6 page-7 slots; one LED item of 5.
+        {"boot keyboard", kBootKeyboard, true, 2 * (2 + 8 + 6) + (2 + 5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportDescriptor d;
+        DescriptorError error = DescriptorError::Malformed;
+        EXPECT_EQ(parseReportDescriptor(c.bytes.data(), c.bytes.size(), d, &error), c.accepted);
+        EXPECT_EQ(error, c.accepted ? DescriptorError::None : DescriptorError::OverBudget);
+        if (c.accepted) {
+            ASSERT_EQ(d.collections.size(), 1u);
+            EXPECT_EQ(capabilityTableEntries(d.collections[0]), c.entries);
+        } else {
+            EXPECT_TRUE(d.collections.empty());
+        }
+    }
+    EXPECT_LE(test::sharedPageButtonDescriptor(255).size(), kMaxDescriptorBytes);
+}
+
+// The one-pass table gives what the per-page question gives, for bitmaps, arrays and page 0.
+TEST(ReportDescriptor, UsageListLengthsMatchMaxUsageListLength) {
+    for (const Bytes& bytes : {kBootKeyboard, test::sharedPageButtonDescriptor(3, 40, 16)}) {
+        const ReportDescriptor d = parse(bytes);
+        for (const HidTopCollection& collection : d.collections)
+            for (HidReportType type : {kIn, kOut, kFeat}) {
+                UsageListLengths lengths(collection, type);
+                for (uint16_t page : {0, 0x07, 0x08, 0x09, 0x0C})
+                    EXPECT_EQ(lengths.of(page), maxUsageListLength(collection, type, page)) << page;
+            }
+    }
+}
+
 // Wraps items in one application collection.
 Bytes inCollection(const Bytes& items) {
     Bytes bytes = {0x05, 0x01, 0x09, 0x06, 0xA1, 0x01};
@@ -613,7 +662,9 @@ TEST(ReportDescriptor, RefusesMalformedDescriptors) {
         ReportDescriptor d;
         d.usesReportIds = true;
         d.collections.resize(1);
-        EXPECT_FALSE(parseReportDescriptor(c.bytes.data(), c.bytes.size(), d));
+        DescriptorError error = DescriptorError::None;
+        EXPECT_FALSE(parseReportDescriptor(c.bytes.data(), c.bytes.size(), d, &error));
+        EXPECT_EQ(error, DescriptorError::Malformed);
         EXPECT_FALSE(d.usesReportIds);
         EXPECT_TRUE(d.collections.empty());
     }

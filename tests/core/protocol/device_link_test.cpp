@@ -105,7 +105,7 @@ TEST_F(DeviceLinkTest, TraceShowsRequestAndAnswerInGroupsOfFour) {
                         "00 00 00 00  00 00 00 00");
     EXPECT_EQ(lines[2].size(), lines[1].size());
     EXPECT_EQ(lines[3], "返回");
-    EXPECT_EQ(lines[4].substr(0, 11), "04 00 00 01");
+    EXPECT_EQ(lines[4].substr(0, 11), "04 01 00 01"); // the answer carries its checksum
 }
 
 TEST_F(DeviceLinkTest, WriteFailureIsMinusOneWithoutARead) {
@@ -137,13 +137,45 @@ TEST_F(DeviceLinkTest, StaleAnswerIsAbsorbedBySecondRead) {
     EXPECT_EQ(dest[0], 0xAB);
 }
 
-TEST_F(DeviceLinkTest, AnswersThatNeverMatchAreJudgedByTheSecondOne) {
+// Another packet's status and data are never passed off as this request's answer.
+TEST_F(DeviceLinkTest, AnswersThatNeverMatchAreNoAnswer) {
     ASSERT_NO_FATAL_FAILURE(openRoute(1));
     // Wired: 0xAA is just another non-matching answer.
     backend->setResponder([](const Report&) {
-        return std::vector<Report>{makeAnswer(0xAA), makeAnswer(0xAA, 0xFE)};
+        return std::vector<Report>{makeAnswer(0xAA), makeAnswer(0xAA, 0, {0x42})};
     });
-    EXPECT_EQ(link.beginSequence(), -103);
+    EXPECT_EQ(link.beginSequence(), kLinkNoAnswer);
+    uint8_t dest[1] = {0x5A};
+    EXPECT_EQ(link.readSettings(dest, 1, 0), kLinkNoAnswer);
+    EXPECT_EQ(dest[0], 0x5A);
+}
+
+TEST_F(DeviceLinkTest, ShortOrCorruptAnswerIsABadAnswer) {
+    ASSERT_NO_FATAL_FAILURE(openRoute(1));
+    struct Case {
+        const char* name;
+        std::function<void(Report&)> damage;
+    };
+    const std::vector<Case> cases = {
+        {"empty", [](Report& a) { a.clear(); }},
+        {"status only", [](Report& a) { a.resize(8); }},
+        {"one byte short", [](Report& a) { a.resize(63); }},
+        {"data byte flipped", [](Report& a) { a[20] ^= 0x01; }},
+        {"checksum high byte", [](Report& a) { a[2] ^= 0x80; }},
+    };
+    for (const Case& c : cases) {
+        backend->setResponder([&c](const Report& written) {
+            Report answer = makeAnswer(written[3], 0, {0x42});
+            c.damage(answer);
+            return std::vector<Report>{answer, makeAnswer(written[3], 0, {0x42})};
+        });
+        uint8_t dest[1] = {0x5A};
+        EXPECT_EQ(link.readSettings(dest, 1, 0), kLinkBadAnswer) << c.name;
+        EXPECT_EQ(dest[0], 0x5A) << c.name;
+        // The good copy queued behind the damaged one belongs to no later request.
+        backend->setResponder([](const Report&) { return std::vector<Report>{}; });
+        backend->clearInputs();
+    }
 }
 
 TEST_F(DeviceLinkTest, ReceiverAnsweringAaMeansUnreachable) {
@@ -327,6 +359,7 @@ TEST_F(DeviceLinkTest, ReceiverQueryAsksOnlyThroughTheReceiver) {
         backend->setResponder([c](const Report& written) {
             Report answer = makeAnswer(written[3], c.status);
             answer[8] = c.byte8;
+            test::sealAnswer(answer);
             return std::vector<Report>{answer};
         });
         EXPECT_EQ(link.ReceiverQuery(), c.reachable) << int(c.byte8) << "/" << int(c.status);

@@ -18,6 +18,8 @@
 
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace v38 {
 namespace {
 
@@ -237,7 +239,8 @@ TEST(AppOptions, TheCommandLine) {
     EXPECT_EQ(list.simulateList, "keyboard,mouse");
     EXPECT_EQ(list.screenshotPath, "x.png");
     for (const QStringList& bad :
-         {QStringList{"--screenshot"}, QStringList{"--bogus"}, QStringList{"--screenshot="}}) {
+         {QStringList{"--screenshot"}, QStringList{"--bogus"}, QStringList{"--screenshot="},
+          QStringList{"--simulate="}, QStringList{"--simulate= "}}) {
         AppOptions rejected;
         EXPECT_FALSE(parseAppOptions(bad, rejected, error)) << bad.join(' ').toStdString();
         EXPECT_FALSE(error.isEmpty());
@@ -245,6 +248,67 @@ TEST(AppOptions, TheCommandLine) {
     std::ostringstream usage;
     printAppUsage(usage);
     EXPECT_NE(usage.str().find("--screenshot FILE"), std::string::npos);
+}
+
+TEST(StyleSheet, OnlyABoundedRegularFileIsRead) {
+    QTemporaryDir dir;
+    const QString small = dir.path() + "/style.qss";
+    QFile file(small);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("QWidget { color: #e8eaf0; }");
+    file.close();
+    QString sheet, problem;
+    ASSERT_TRUE(readStyleSheet(small, sheet, problem));
+    EXPECT_EQ(sheet, "QWidget { color: #e8eaf0; }");
+
+    const QString huge = dir.path() + "/huge.qss";
+    QFile big(huge);
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(QByteArray(static_cast<qsizetype>(kMaxStyleSheetBytes) + 1, ' '));
+    big.close();
+    EXPECT_FALSE(readStyleSheet(huge, sheet, problem));
+    EXPECT_TRUE(problem.contains("larger than")) << problem.toStdString();
+    EXPECT_TRUE(sheet.isEmpty());
+
+    // A FIFO would block start-up until a writer came.
+    const QString fifo = dir.path() + "/fifo.qss";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(readStyleSheet(fifo, sheet, problem));
+    EXPECT_TRUE(problem.contains("not a readable file"));
+    EXPECT_FALSE(readStyleSheet(dir.path() + "/missing.qss", sheet, problem));
+    EXPECT_TRUE(problem.isEmpty());
+}
+
+TEST(LanguageSettings, TheReadmeNamesTheFileTheProgramWrites) {
+    const QString path = LanguageSettings().path();
+    EXPECT_TRUE(path.endsWith("/V38 Device/V38 Device.ini")) << path.toStdString();
+    QFile readme(QStringLiteral(V38_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(readme.readAll().contains("~/.config/V38 Device/V38 Device.ini"));
+}
+
+TEST_F(MainWndTest, ABrokenLanguageFileFallsBackToTheOtherLanguage) {
+    writeLanguageConfig(R"({ "Language": [
+        { "Language_name": "简体中文", "Language_file": "missing.xml", "Language_ID": 2052 },
+        { "Language_name": "English", "Language_file": "lan_en.xml", "Language_ID": 1033 } ] })");
+    createAndInit();
+    EXPECT_EQ(window->currentLanguage(), 0);
+    EXPECT_EQ(window->findControlAs<QLabel>("no_device_title")->text(), "No device connected");
+}
+
+TEST_F(MainWndTest, ALanguageFileIsAPlainNameInsideTheSkin) {
+    // The second entry climbs out of the skin folder and back to the English file: followed, it would
+    // load; refused, the first other language that loads (Chinese) is shown.
+    writeLanguageConfig(R"({ "Language": [
+        { "Language_name": "简体中文", "Language_file": "lan_cn.xml", "Language_ID": 2052 },
+        { "Language_name": "English", "Language_file": "../skin/lan_en.xml", "Language_ID": 1033 } ] })");
+    createAndInit();
+    const QString chinese = window->findControlAs<QLabel>("no_device_title")->text();
+    EXPECT_NE(chinese, "no_device_title");
+    window->sendMessage(wm::kLanguage, 1);
+    EXPECT_EQ(window->currentLanguage(), 1);
+    EXPECT_EQ(window->findControlAs<QLabel>("no_device_title")->text(), chinese);
+    EXPECT_TRUE(debugSaid("language file refused: ../skin/lan_en.xml"));
 }
 
 // The bus tests run on the private session bus the test command starts.
@@ -350,6 +414,22 @@ TEST_F(ScreenshotTest, TheScreenshotIsTheLaidOutWindow) {
         for (int x = 0; x < 200 && !charge; ++x)
             charge = image.pixelColor(x, y).name() == "#3ddc84";
     EXPECT_TRUE(charge);
+}
+
+TEST_F(ScreenshotTest, AScreenshotThatCannotBeWrittenSaysWhy) {
+    for (const QString& target : {dir.path(), dir.path() + "/missing/shot.png"}) {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
+        program.setProcessEnvironment(env);
+        program.start(V38_DEVICE_PATH, {"--simulate=keyboard", "--screenshot", target});
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(program.exitCode(), 1);
+        const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+        EXPECT_TRUE(err.contains("v38-device: cannot write the screenshot to " + target + ": "))
+            << err.toStdString();
+    }
 }
 
 TEST_F(ScreenshotTest, WithNoDeviceTheNoticeFillsThePageAndTheWindowKeepsItsLayoutSize) {
