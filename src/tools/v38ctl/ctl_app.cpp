@@ -112,6 +112,10 @@ int runUdevRules(const std::vector<std::string>& args, std::ostream& out, std::o
         err << "v38ctl: udev-rules takes only --output FILE\n";
         return 2;
     }
+    if (args[1] == "-") {
+        out << text;
+        return 0;
+    }
     // The named file is written as a user names it: through a pipe or device, along a link.
     std::string error;
     if (!writeUserFile(args[1], text, &error)) {
