@@ -502,6 +502,21 @@ TEST_F(ProfileListTest, AFailedWriteLeavesTheStateBeforeTheChange) {
         EXPECT_TRUE(contentsOf(folder).temporaries.empty()) << failing;
     }
     EXPECT_EQ(names(), std::vector<std::string>{"a"});
+    // When the list fails and putting the old profile file back fails too, the result says which
+    // file holds which name.
+    int profileWrites = 0;
+    setFileWriteFaultForTesting([&](const std::string& path) {
+        if (path.ends_with(".Json"))
+            return ++profileWrites > 1 ? EIO : 0;
+        return path == list.listFilePath() ? ENOSPC : 0;
+    });
+    EXPECT_EQ(list.renameProfile("ZZ"), kProfilePartlyDone);
+    setFileWriteFaultForTesting(nullptr);
+    EXPECT_NE(list.lastError().find("the profile file already names the profile \"ZZ\" while the list "
+                                    "still names it \"a\""),
+              std::string::npos)
+        << list.lastError();
+    EXPECT_EQ(names(), std::vector<std::string>{"a"});
 }
 
 TEST_F(ProfileListTest, UnusableEntriesAreLeftOutBeforeTheCapAndKeptAside) {
