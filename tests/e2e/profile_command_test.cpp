@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <sys/stat.h>
+#include <thread>
 
 namespace v38::ctl {
 namespace {
@@ -89,13 +91,15 @@ TEST_F(ProfileCommand, RefusalsAreOneLineWithNonZeroExit) {
         {{"mouse", "rename", "PROFILE1"}, 0, nullptr},
         {{"mouse", "rename", "  "}, 1, "a profile name cannot be blank"},
         {{"mouse", "select", "1000000000"}, 1, "no profile has index 1000000000"},
-        {{"mouse", "select", "x"}, 2, nullptr},
+        {{"mouse", "select", "x"}, 2, "\"x\" is not an index"},
+        {{"mouse", "select", "-1"}, 2, "\"-1\" is not an index"},
         {{"mouse", "import", home.file("broken.json")}, 1, "not a profile file"},
-        {{"toaster", "list"}, 2, nullptr},
-        {{"mouse", "frobnicate"}, 2, nullptr},
-        {{"mouse", "rename"}, 2, nullptr},
-        {{"mouse"}, 2, nullptr},
+        {{"toaster", "list"}, 2, "unknown device kind \"toaster\""},
+        {{"mouse", "frobnicate"}, 2, "usage: v38ctl profile "},
+        {{"mouse", "rename"}, 2, "usage: v38ctl profile "},
+        {{"mouse"}, 2, "usage: v38ctl profile "},
     };
+    // Every refusal and usage error is one line on stderr and nothing on stdout.
     for (const Case& c : cases) {
         Outcome r = run(c.args);
         EXPECT_EQ(r.code, c.code) << r.err;
@@ -110,6 +114,40 @@ TEST_F(ProfileCommand, RefusalsAreOneLineWithNonZeroExit) {
     Outcome dup = run({"mouse", "rename", "profile1"});
     EXPECT_EQ(dup.code, 1);
     EXPECT_EQ(dup.err, "v38ctl profile: a profile named \"profile1\" already exists\n");
+}
+
+TEST_F(ProfileCommand, ExportGoesAlongLinksAndThroughPipes) {
+    ASSERT_EQ(run({"mouse", "list"}).code, 0);
+    std::string target = home.file("target.json");
+    std::filesystem::create_symlink(target, home.file("link.json"));
+    ASSERT_EQ(run({"mouse", "export", home.file("link.json")}).code, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(home.file("link.json")));
+    EXPECT_NE(test::readText(target).find("\"profilename\" : \"profile1\""), std::string::npos);
+    ASSERT_EQ(::mkfifo(home.file("pipe").c_str(), 0600), 0);
+    std::string piped;
+    std::thread reader([&] { piped = test::readText(home.file("pipe")); });
+    Outcome r = run({"mouse", "export", home.file("pipe")});
+    reader.join();
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(piped, test::readText(target));
+    EXPECT_TRUE(std::filesystem::is_fifo(home.file("pipe")));
+}
+
+TEST_F(ProfileCommand, AProfileThatCannotBeReadIsLeftAsItIs) {
+    Outcome listed = run({"mouse", "list"});
+    ASSERT_EQ(listed.code, 0);
+    std::string uuid = listed.out.substr(listed.out.rfind(' ') + 1, 23);
+    std::string profile = home.file("V38 Device/mouse/" + uuid + ".Json");
+    std::filesystem::remove(profile);
+    std::filesystem::create_directory(profile);
+    for (const char* verb : {"rename", "copy"}) {
+        Outcome r = verb == std::string("rename") ? run({"mouse", "rename", "ZZ"}) : run({"mouse", "copy"});
+        EXPECT_EQ(r.code, 1) << verb;
+        EXPECT_EQ(r.err,
+                  "v38ctl profile: cannot read " + profile + ": it is a folder; nothing was changed\n");
+    }
+    EXPECT_EQ(run({"mouse", "list"}).out, listed.out);
+    EXPECT_TRUE(std::filesystem::is_directory(profile));
 }
 
 TEST_F(ProfileCommand, AddStopsAtFifty) {

@@ -1,6 +1,7 @@
 #include "core/macros/macro_store.h"
 
 #include "core/platform/data_folders.h"
+#include "core/platform/debug_log.h"
 #include "core/platform/file_io.h"
 #include "core/platform/text_utils.h"
 #include "core/profiles/json_fields.h"
@@ -29,10 +30,21 @@ bool validName(const std::string& name) {
 
 } // namespace
 
-Json::Value MacroStore::loadListDocument() const {
-    // A list that exists but cannot be used is moved aside before it is rewritten.
-    Json::Value root = loadJsonDocumentForRewrite(listPath());
-    return root.isObject() ? root : Json::Value(Json::objectValue);
+bool MacroStore::loadListDocument(Json::Value& root) const {
+    // A list that exists but cannot be used is moved aside before it is rewritten; one that cannot
+    // be read at all is never rewritten.
+    if (!loadJsonDocumentForRewrite(listPath(), root))
+        return false;
+    if (!root.isObject())
+        root = Json::Value(Json::objectValue);
+    return true;
+}
+
+bool MacroStore::lockFolder(FolderLock& lock) const {
+    if (lock.lock(folder_))
+        return true;
+    debugOutput(lock.error());
+    return false;
 }
 
 std::vector<MacroEntry> MacroStore::entriesOf(const Json::Value& root) const {
@@ -85,7 +97,10 @@ std::string MacroStore::newIdentifier(const std::vector<MacroEntry>& entries) co
 
 int MacroStore::addMacro(std::string& name, const std::string& wanted) {
     name.clear();
-    Json::Value root = loadListDocument();
+    FolderLock lock;
+    Json::Value root;
+    if (!lockFolder(lock) || !loadListDocument(root))
+        return kMacroWriteFailed;
     std::vector<MacroEntry> entries = entriesOf(root);
     if (entries.size() >= kMaxMacros)
         return kMacroRefused;
@@ -113,7 +128,10 @@ int MacroStore::addMacro(std::string& name, const std::string& wanted) {
 }
 
 int MacroStore::renameMacro(int index, const std::string& name) {
-    Json::Value root = loadListDocument();
+    FolderLock lock;
+    Json::Value root;
+    if (!lockFolder(lock) || !loadListDocument(root))
+        return kMacroWriteFailed;
     std::vector<MacroEntry> entries = entriesOf(root);
     if (index < 0 || static_cast<size_t>(index) >= entries.size())
         return kMacroBadIndex;
@@ -128,7 +146,10 @@ int MacroStore::renameMacro(int index, const std::string& name) {
 }
 
 int MacroStore::deleteMacro(int index, const std::function<bool(int)>& repair) {
-    Json::Value root = loadListDocument();
+    FolderLock lock;
+    Json::Value root;
+    if (!lockFolder(lock) || !loadListDocument(root))
+        return kMacroWriteFailed;
     std::vector<MacroEntry> entries = entriesOf(root);
     if (index < 0 || static_cast<size_t>(index) >= entries.size())
         return kMacroBadIndex;
@@ -150,7 +171,10 @@ int MacroStore::importMacro(const std::string& path, std::string& name, size_t& 
     skipped = 0;
     if (path.empty())
         return kMacroBadFile;
-    Json::Value root = loadListDocument();
+    FolderLock lock;
+    Json::Value root;
+    if (!lockFolder(lock) || !loadListDocument(root))
+        return kMacroWriteFailed;
     std::vector<MacroEntry> entries = entriesOf(root);
     if (entries.size() >= kMaxMacros)
         return kMacroRefused;
@@ -190,7 +214,7 @@ int MacroStore::exportMacro(int index, const std::string& path) const {
         return result;
     document.guid = entries[static_cast<size_t>(index)].guid;
     document.name = entries[static_cast<size_t>(index)].name;
-    return writeJsonFile(path, macroDocumentJson(document)) ? kMacroDone : kMacroWriteFailed;
+    return writeJsonToUserFile(path, macroDocumentJson(document)) ? kMacroDone : kMacroWriteFailed;
 }
 
 int MacroStore::loadSteps(int index, MacroDocument& document) const {
@@ -208,6 +232,9 @@ int MacroStore::loadSteps(int index, MacroDocument& document) const {
 }
 
 int MacroStore::saveSteps(int index, const std::vector<MacroEvent>& steps) {
+    FolderLock lock;
+    if (!lockFolder(lock))
+        return kMacroWriteFailed;
     std::vector<MacroEntry> entries = readList();
     if (index < 0 || static_cast<size_t>(index) >= entries.size())
         return kMacroBadIndex;

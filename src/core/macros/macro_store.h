@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/macros/macro_file.h"
+#include "core/platform/folder_lock.h"
 #include "core/platform/timestamp_id.h"
 
 #include <functional>
@@ -72,7 +73,8 @@ public:
 
 private:
     std::vector<MacroEntry> entriesOf(const Json::Value& root) const;
-    Json::Value loadListDocument() const;
+    bool loadListDocument(Json::Value& root) const;
+    bool lockFolder(FolderLock& lock) const;
     bool writeList(Json::Value& root, const std::vector<MacroEntry>& entries) const;
     std::string newIdentifier(const std::vector<MacroEntry>& entries) const;
     std::string listPath() const { return folder_ + kListFileName; }

@@ -152,7 +152,7 @@ int RecoilPatterns::exportPattern(int slot, const std::string& path) const {
     Json::Value document = loadPattern(patternPath(slot));
     if (document.isNull())
         document = Json::Value(Json::objectValue);
-    return writeJsonFile(path, document) ? kRecoilDone : kRecoilWriteFailed;
+    return writeJsonToUserFile(path, document) ? kRecoilDone : kRecoilWriteFailed;
 }
 
 int RecoilPatterns::encodeImage(std::vector<uint8_t>& image) const {

@@ -1,7 +1,9 @@
 #include "core/profiles/basic_profile_data.h"
 
 #include "core/platform/data_folders.h"
+#include "core/platform/debug_log.h"
 #include "core/platform/file_io.h"
+#include "core/platform/folder_lock.h"
 #include "core/profiles/json_fields.h"
 #include "core/profiles/json_file.h"
 #include "core/profiles/profile_fields.h"
@@ -113,7 +115,15 @@ bool CBasicProfiledata::save() {
 bool CBasicProfiledata::saveDeviceEntry(const Json::Value& value, const std::string& path) {
     if (path.empty())
         return false;
-    Json::Value document = loadJsonDocumentForRewrite(path);
+    // Other processes change the same folder; a profile file that cannot be read is never replaced.
+    FolderLock lock;
+    Json::Value document;
+    if (!lock.lock(folderOf(path))) {
+        debugOutput(lock.error());
+        return false;
+    }
+    if (!loadJsonDocumentForRewrite(path, document))
+        return false;
     if (!document.isObject())
         document = Json::Value(Json::objectValue);
     jsonArrayElement(jsonObjectMember(document, "Device"), static_cast<size_t>(deviceIndex_)) = value;

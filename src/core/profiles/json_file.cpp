@@ -101,26 +101,56 @@ std::string styledJsonText(const Json::Value& value) {
     return out;
 }
 
-bool writeJsonFile(const std::string& path, const Json::Value& value) {
+namespace {
+
+bool writeJson(const std::string& path, const Json::Value& value, std::string* error, bool userFile) {
     std::string text = styledJsonText(value);
-    if (text.empty() || !writeFileAtomically(path, text)) {
-        debugOutput("writeJsonFile failed: " + path);
-        return false;
+    bool ok = false;
+    if (text.empty()) {
+        if (error)
+            *error = "cannot write " + path + ": the document cannot be written as text";
+    } else if (text.size() > kMaxJsonFileSize) {
+        if (error)
+            *error = "cannot write " + path + ": it would be larger than " +
+                     std::to_string(kMaxJsonFileSize / (1024 * 1024)) + " MiB";
+    } else {
+        ok = userFile ? writeUserFile(path, text, error) : writeFileAtomically(path, text, error);
     }
-    return true;
+    if (!ok)
+        debugOutput("writeJsonFile failed: " + path);
+    return ok;
 }
 
-Json::Value loadJsonDocumentForRewrite(const std::string& path) {
-    Json::Value value;
-    JsonFileStatus status = loadJsonFile(path, value);
+} // namespace
+
+bool writeJsonFile(const std::string& path, const Json::Value& value, std::string* error) {
+    return writeJson(path, value, error, false);
+}
+
+bool writeJsonToUserFile(const std::string& path, const Json::Value& value, std::string* error) {
+    return writeJson(path, value, error, true);
+}
+
+bool loadJsonDocumentForRewrite(const std::string& path, Json::Value& document, std::string* error) {
+    JsonFileStatus status = loadJsonFile(path, document);
+    if (status == JsonFileStatus::Unreadable) {
+        document = Json::Value();
+        if (error)
+            *error = "cannot read " + path + ": " + unreadableReason(path);
+        return false;
+    }
     bool unusable = status == JsonFileStatus::Unparsable || status == JsonFileStatus::TooLarge ||
-                    (status == JsonFileStatus::Parsed && !value.isObject() && !value.isNull());
+                    status == JsonFileStatus::Empty ||
+                    (status == JsonFileStatus::Parsed && !document.isObject());
     if (unusable) {
         if (setFileAside(path))
             debugOutput("unusable file moved aside: " + path);
-        return Json::Value();
+        document = Json::Value();
+        return true;
     }
-    return value.isObject() ? value : Json::Value();
+    if (!document.isObject())
+        document = Json::Value();
+    return true;
 }
 
 } // namespace v38

@@ -10,7 +10,8 @@
 
 namespace v38 {
 
-// Larger files are not read; no stored file of this program comes near it.
+// Larger files are neither read nor written (a file the program could not read back is never
+// made); no stored file of this program comes near it.
 constexpr size_t kMaxJsonFileSize = 16 * 1024 * 1024;
 
 enum class JsonFileStatus {
@@ -31,9 +32,13 @@ Json::Value loadJsonFile(const std::string& path);
 // The same with the reason when the result is null.
 JsonFileStatus loadJsonFile(const std::string& path, Json::Value& value);
 
-// Writes the styled text of value atomically. False when the file could not be written; the old
-// file is then unchanged.
-bool writeJsonFile(const std::string& path, const Json::Value& value);
+// Writes the styled text of value atomically (writeFileAtomically). False, with error set when
+// given, when the file could not be written or would be larger than kMaxJsonFileSize; the old file
+// is then unchanged.
+bool writeJsonFile(const std::string& path, const Json::Value& value, std::string* error = nullptr);
+
+// The same for a file the user named (writeUserFile: "-", pipes and devices written through).
+bool writeJsonToUserFile(const std::string& path, const Json::Value& value, std::string* error = nullptr);
 
 // Parses text with comments allowed; false (and value null) when it does not parse.
 bool parseJsonText(std::string_view text, Json::Value& value);
@@ -42,8 +47,10 @@ bool parseJsonText(std::string_view text, Json::Value& value);
 std::string styledJsonText(const Json::Value& value);
 
 // Loads a document that is about to be changed and written back whole. A file that exists but holds
-// no usable document (unparsable, too large, or a root that is not an object) is moved aside to
-// path + ".bad" first, so the rewrite never destroys what the user had. Returns the object, or null.
-Json::Value loadJsonDocumentForRewrite(const std::string& path);
+// no usable document (empty, unparsable, too large, or a root that is not an object) is moved aside
+// to path + ".bad" first, so the rewrite never destroys what the user had; document is then null,
+// as for a missing file. A file that cannot be read at all (no permission, not a regular file) must
+// not be rewritten: the result is false and error (when given) says why.
+bool loadJsonDocumentForRewrite(const std::string& path, Json::Value& document, std::string* error = nullptr);
 
 } // namespace v38

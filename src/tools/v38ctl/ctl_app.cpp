@@ -116,8 +116,14 @@ int runUdevRules(const std::vector<std::string>& args, std::ostream& out, std::o
         err << "v38ctl: udev-rules takes only --output FILE\n";
         return 2;
     }
-    if (!writeFileAtomically(args[1], text)) {
-        err << "v38ctl: cannot write " << args[1] << '\n';
+    if (args[1] == "-") {
+        out << text;
+        return 0;
+    }
+    // The named file is written as a user names it: through a pipe or device, along a link.
+    std::string error;
+    if (!writeUserFile(args[1], text, &error)) {
+        err << "v38ctl: " << error << '\n';
         return 1;
     }
     return 0;

@@ -12,8 +12,8 @@ namespace v38::ctl {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: v38ctl profile KIND list|add|copy|rename NAME|delete|select INDEX|import FILE|export FILE|reset\n"
-    "       KIND: keyboard, mouse, MousePad or HD\n";
+    "usage: v38ctl profile keyboard|mouse|MousePad|HD list|add|copy|rename NAME|delete|"
+    "select INDEX|import FILE|export FILE|reset\n";
 
 void printList(const ProfileList& list, std::ostream& out) {
     ProfileListSnapshot snapshot = list.readList();
@@ -23,14 +23,16 @@ void printList(const ProfileList& list, std::ostream& out) {
     }
 }
 
+// A list index: decimal digits only, so "-1" or "+1" is a usage error rather than a missing profile.
 bool parseIndex(const std::string& text, int& index) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, index);
-    return ec == std::errc() && ptr == end;
+    return !text.empty() && text[0] != '-' && ec == std::errc() && ptr == end;
 }
 
 // The one-line reason for a result that is not success, or "" for success.
-std::string refusal(const std::string& verb, int result, const std::vector<std::string>& args) {
+std::string refusal(const std::string& verb, int result, const std::vector<std::string>& args,
+                    const ProfileList& list) {
     if (verb == "rename") {
         switch (result) {
         case kProfileDone:
@@ -55,7 +57,15 @@ std::string refusal(const std::string& verb, int result, const std::vector<std::
             return "the last profile cannot be deleted";
         return "the list already holds " + std::to_string(ProfileList::kMaxProfiles) + " profiles";
     case kProfileWriteFailed:
+        if (!list.lastError().empty())
+            return list.lastError().find("nothing was changed") != std::string::npos || verb == "export"
+                       ? list.lastError()
+                       : list.lastError() + "; nothing was changed";
         return "cannot write the profile files; nothing was changed";
+    case kProfileBusy:
+    case kProfileUnreadable:
+    case kProfilePartlyDone:
+        return list.lastError().empty() ? "failed with result " + std::to_string(result) : list.lastError();
     case kProfileNoSelection:
         return "no profile is selected";
     case kProfileBadFile:
@@ -63,7 +73,8 @@ std::string refusal(const std::string& verb, int result, const std::vector<std::
             return "cannot import " + args[2] + ": not a profile file";
         if (verb == "reset")
             return "the default profile is missing";
-        return "the selected profile's file cannot be read";
+        return list.lastError().empty() ? "the selected profile's file is not a profile document"
+                                        : list.lastError();
     case kProfileBadIndex:
         return "no profile has index " + args[2];
     case kProfileInvalidName:
@@ -83,7 +94,8 @@ int runProfileCommand(const std::vector<std::string>& args, std::ostream& out, s
     }
     int kind = kindCodeForName(args[0]);
     if (kind == 0) {
-        err << "v38ctl profile: unknown device kind \"" << args[0] << "\"\n" << kUsage;
+        err << "v38ctl profile: unknown device kind \"" << args[0]
+            << "\" (keyboard, mouse, MousePad or HD)\n";
         return 2;
     }
     const std::string& verb = args[1];
@@ -96,7 +108,7 @@ int runProfileCommand(const std::vector<std::string>& args, std::ostream& out, s
     }
     int index = 0;
     if (verb == "select" && !parseIndex(args[2], index)) {
-        err << "v38ctl profile: \"" << args[2] << "\" is not an index\n";
+        err << "v38ctl profile: \"" << args[2] << "\" is not an index (0, 1, 2, ...)\n";
         return 2;
     }
 
@@ -128,11 +140,13 @@ int runProfileCommand(const std::vector<std::string>& args, std::ostream& out, s
         else if (verb == "reset")
             result = list.resetProfile();
     }
-    if (std::string reason = refusal(verb, result, args); !reason.empty()) {
+    if (std::string reason = refusal(verb, result, args, list); !reason.empty()) {
         err << "v38ctl profile: " << reason << '\n';
         return 1;
     }
-    printList(list, out);
+    // An export to standard output is the profile alone.
+    if (!(verb == "export" && args[2] == "-"))
+        printList(list, out);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "core/macros/macro_store.h"
 
+#include "core/platform/file_io.h"
 #include "core/platform/temp_folder.h"
 #include "core/profiles/json_file.h"
 
@@ -150,7 +151,9 @@ TEST_F(MacroStoreTest, ImportAtTheLimitTouchesNothing) {
     size_t skipped = 0;
     EXPECT_EQ(store.importMacro(store.macroFilePath(0), name, skipped), kMacroRefused);
     EXPECT_EQ(test::readText(store.macroFilePath(0)), before);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2);
+    // The list and the one macro file, beside the folder's lock file.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 3);
+    EXPECT_TRUE(fileExists(folder.file(FolderLock::kLockFileName)));
 }
 
 TEST_F(MacroStoreTest, ExportWritesTheSavedFormEvenForANeverSavedMacro) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <vector>
 
 namespace v38 {
@@ -80,18 +82,20 @@ TEST(JsonFile, WriteFailureIsReported) {
 
 TEST(JsonFile, UnusableDocumentIsMovedAsideBeforeRewrite) {
     test::TempFolder dir;
+    // Whatever was read and cannot be used is kept as ".bad", an empty file included.
     struct Case {
         const char* text;
         bool setAside;
         bool object;
     } cases[] = {
         {"{\"a\": 1}", false, true}, {"{ broken", true, false}, {"[1, 2]", true, false},
-        {"", false, false},          {"null", false, false},
+        {"", true, false},           {"null", true, false},
     };
     for (const Case& c : cases) {
         std::string path = dir.file("doc.Json");
         test::writeText(path, c.text);
-        Json::Value v = loadJsonDocumentForRewrite(path);
+        Json::Value v;
+        EXPECT_TRUE(loadJsonDocumentForRewrite(path, v)) << c.text;
         EXPECT_EQ(v.isObject(), c.object) << c.text;
         EXPECT_EQ(fileExists(path + ".bad"), c.setAside) << c.text;
         if (c.setAside) {
@@ -99,6 +103,32 @@ TEST(JsonFile, UnusableDocumentIsMovedAsideBeforeRewrite) {
         }
         std::filesystem::remove(path + ".bad");
     }
+    Json::Value v;
+    EXPECT_TRUE(loadJsonDocumentForRewrite(dir.file("missing.Json"), v));
+    EXPECT_TRUE(v.isNull());
+}
+
+TEST(JsonFile, FileThatCannotBeReadIsNotOfferedForRewrite) {
+    test::TempFolder dir;
+    std::filesystem::create_directory(dir.file("folder.Json"));
+    ASSERT_EQ(::mkfifo(dir.file("pipe.Json").c_str(), 0600), 0);
+    for (const char* name : {"folder.Json", "pipe.Json"}) {
+        Json::Value v;
+        std::string error;
+        EXPECT_FALSE(loadJsonDocumentForRewrite(dir.file(name), v, &error)) << name;
+        EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
+        EXPECT_FALSE(fileExists(dir.file(name) + ".bad")) << name;
+    }
+}
+
+TEST(JsonFile, WriterRefusesWhatTheReaderWouldRefuse) {
+    test::TempFolder dir;
+    Json::Value big(Json::arrayValue);
+    big.append(std::string(kMaxJsonFileSize, 'x'));
+    std::string error;
+    EXPECT_FALSE(writeJsonFile(dir.file("big.Json"), big, &error));
+    EXPECT_NE(error.find("larger than 16 MiB"), std::string::npos) << error;
+    EXPECT_FALSE(fileExists(dir.file("big.Json")));
 }
 
 } // namespace

@@ -8,7 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <set>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <utime.h>
 
 namespace v38 {
 namespace {
@@ -359,6 +366,252 @@ TEST_F(ProfileListTest, WrittenListHasTheStoredForm) {
                                  "   \"profileselect\" : 0\r\n"
                                  "}\r\n";
     EXPECT_EQ(test::readText(list.listFilePath()), expected);
+}
+
+// Files in the folder by kind: profile files, temporary files and the rest.
+struct FolderContents {
+    std::set<std::string> profiles, temporaries;
+};
+
+FolderContents contentsOf(const std::string& folder) {
+    FolderContents c;
+    for (auto& e : std::filesystem::directory_iterator(folder)) {
+        std::string name = e.path().filename().string();
+        if (isTemporaryFileName(name))
+            c.temporaries.insert(name);
+        else if (name.size() > 5 && name.ends_with(".Json"))
+            c.profiles.insert(name.substr(0, name.size() - 5));
+    }
+    return c;
+}
+
+std::set<std::string> listedIds(const ProfileList& list) {
+    std::set<std::string> ids;
+    for (const ProfileListEntry& e : list.readList().entries)
+        ids.insert(e.uuid);
+    return ids;
+}
+
+TEST_F(ProfileListTest, ImportsFromSeveralProcessesAndThreadsAllLand) {
+    ASSERT_EQ(list.loadProfileList(), kProfileDone);
+    std::string source = dir.file("game.json");
+    ASSERT_EQ(list.exportProfile(source), kProfileDone);
+    // Every writer starts its identifiers at the same millisecond, so they all compete for them.
+    auto now = std::chrono::system_clock::now();
+    auto importMany = [&](int rounds) {
+        ProfileList mine;
+        mine.setFolders(folder, defaults);
+        mine.setClock([now] { return now; });
+        int done = 0;
+        if (mine.loadProfileList() == kProfileDone)
+            for (int i = 0; i < rounds; ++i)
+                done += mine.importProfile(source) == kProfileDone;
+        return done;
+    };
+    constexpr int kWorkers = 3, kRounds = 15;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kWorkers; ++p) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0)
+            ::_exit(importMany(kRounds));
+        children.push_back(pid);
+    }
+    std::atomic<int> reported = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kWorkers; ++t)
+        threads.emplace_back([&] { reported += importMany(kRounds); });
+    for (std::thread& t : threads)
+        t.join();
+    for (pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        reported += WEXITSTATUS(status);
+    }
+    EXPECT_EQ(reported, 2 * kWorkers * kRounds);
+    std::set<std::string> listed = listedIds(list);
+    EXPECT_EQ(listed.size(), 1u + reported);
+    FolderContents contents = contentsOf(folder);
+    EXPECT_EQ(contents.profiles, listed);
+    EXPECT_TRUE(contents.temporaries.empty());
+}
+
+TEST_F(ProfileListTest, FilesThatCannotBeReadAreNeverRewritten) {
+    seed({"a", "b"});
+    ASSERT_EQ(list.loadProfileList(), kProfileDone);
+    std::string profile = list.profileFilePath(0);
+    std::string listBytes = test::readText(list.listFilePath());
+    // A folder or a pipe where the profile file should be, and a file without read permission
+    // (root reads it anyway).
+    std::vector<std::pair<const char*, std::function<void()>>> fixtures = {
+        {"folder", [&] { std::filesystem::create_directory(profile); }},
+        {"pipe", [&] { ::mkfifo(profile.c_str(), 0600); }},
+    };
+    if (::geteuid() != 0)
+        fixtures.push_back({"mode 000", [&] {
+                                test::writeText(profile, R"({"profilename": "a"})");
+                                ::chmod(profile.c_str(), 0);
+                            }});
+    for (auto& [what, make] : fixtures) {
+        std::filesystem::remove(profile);
+        make();
+        EXPECT_EQ(list.renameProfile("ZZ"), kProfileUnreadable) << what;
+        EXPECT_NE(list.lastError().find("cannot read " + profile), std::string::npos) << list.lastError();
+        EXPECT_NE(list.lastError().find("nothing was changed"), std::string::npos) << list.lastError();
+        EXPECT_EQ(list.copyProfile(), kProfileUnreadable) << what;
+        EXPECT_EQ(list.resetProfile(), kProfileUnreadable) << what;
+        EXPECT_EQ(list.exportProfile(dir.file("out.json")), kProfileUnreadable) << what;
+        EXPECT_EQ(test::readText(list.listFilePath()), listBytes) << what;
+        EXPECT_EQ(contentsOf(folder).profiles.size(), 2u) << what;
+        EXPECT_FALSE(fileExists(profile + ".bad")) << what;
+        EXPECT_FALSE(fileExists(dir.file("out.json"))) << what;
+    }
+    // An unreadable list is neither rebuilt nor set aside.
+    std::filesystem::remove(list.listFilePath());
+    std::filesystem::create_directory(list.listFilePath());
+    EXPECT_EQ(list.loadProfileList(), kProfileUnreadable);
+    EXPECT_EQ(list.addProfile(), kProfileUnreadable);
+    EXPECT_NE(list.lastError().find(list.listFilePath()), std::string::npos) << list.lastError();
+    EXPECT_TRUE(std::filesystem::is_directory(list.listFilePath()));
+    EXPECT_FALSE(fileExists(list.listFilePath() + ".bad"));
+    EXPECT_EQ(contentsOf(folder).profiles.size(), 2u);
+}
+
+TEST_F(ProfileListTest, AFailedWriteLeavesTheStateBeforeTheChange) {
+    seed({"a"});
+    ASSERT_EQ(list.loadProfileList(), kProfileDone);
+    std::string profile = list.profileFilePath(0);
+    std::string profileBytes = test::readText(profile);
+    std::string listBytes = test::readText(list.listFilePath());
+    std::string source = dir.file("game.json");
+    ASSERT_EQ(list.exportProfile(source), kProfileDone);
+    // A full disk, once for the list and once for the profile files.
+    for (const std::string& failing : {list.listFilePath(), std::string(".Json")}) {
+        setFileWriteFaultForTesting(
+            [&](const std::string& path) { return path.ends_with(failing) ? ENOSPC : 0; });
+        EXPECT_EQ(list.renameProfile("ZZ"), kProfileWriteFailed) << failing;
+        EXPECT_NE(list.lastError().find("No space left on device"), std::string::npos) << list.lastError();
+        EXPECT_EQ(list.addProfile(), kProfileWriteFailed) << failing;
+        EXPECT_EQ(list.copyProfile(), kProfileWriteFailed) << failing;
+        EXPECT_EQ(list.importProfile(source), kProfileWriteFailed) << failing;
+        setFileWriteFaultForTesting(nullptr);
+        EXPECT_EQ(test::readText(profile), profileBytes) << failing;
+        EXPECT_EQ(test::readText(list.listFilePath()), listBytes) << failing;
+        EXPECT_EQ(contentsOf(folder).profiles.size(), 1u) << failing;
+        EXPECT_TRUE(contentsOf(folder).temporaries.empty()) << failing;
+    }
+    EXPECT_EQ(names(), std::vector<std::string>{"a"});
+    // When the list fails and putting the old profile file back fails too, the result says which
+    // file holds which name.
+    int profileWrites = 0;
+    setFileWriteFaultForTesting([&](const std::string& path) {
+        if (path.ends_with(".Json"))
+            return ++profileWrites > 1 ? EIO : 0;
+        return path == list.listFilePath() ? ENOSPC : 0;
+    });
+    EXPECT_EQ(list.renameProfile("ZZ"), kProfilePartlyDone);
+    setFileWriteFaultForTesting(nullptr);
+    EXPECT_NE(list.lastError().find("the profile file already names the profile \"ZZ\" while the list "
+                                    "still names it \"a\""),
+              std::string::npos)
+        << list.lastError();
+    EXPECT_EQ(names(), std::vector<std::string>{"a"});
+}
+
+TEST_F(ProfileListTest, UnusableEntriesAreLeftOutBeforeTheCapAndKeptAside) {
+    Json::Value doc;
+    for (int i = 0; i < 999; ++i)
+        doc["profilelist"].append(test::json(R"({"profilename": "evil", "profileUUID": "../x"})"));
+    for (int i = 0; i < ProfileList::kMaxProfiles + 1; ++i) {
+        Json::Value entry;
+        entry["profilename"] = "p" + std::to_string(i);
+        entry["profileUUID"] = "2024_01_01_00_00_00_" + std::to_string(1000 + i);
+        doc["profilelist"].append(entry);
+    }
+    ASSERT_TRUE(writeJsonFile(list.listFilePath(), doc));
+    std::string original = test::readText(list.listFilePath());
+    ProfileListSnapshot snap = list.readList();
+    ASSERT_EQ(snap.entries.size(), static_cast<size_t>(ProfileList::kMaxProfiles));
+    EXPECT_EQ(snap.entries[0].name, "p0");
+    // The first rewrite keeps what it leaves out.
+    ASSERT_EQ(list.loadProfileList(), kProfileDone);
+    ASSERT_EQ(list.selectProfile(1), kProfileDone);
+    EXPECT_EQ(test::readText(list.listFilePath() + ".bad"), original);
+    EXPECT_EQ(list.profileCount(), ProfileList::kMaxProfiles);
+}
+
+TEST_F(ProfileListTest, WhatAKilledProcessLeftIsCleanedAtTheNextLoad) {
+    seed({"a"});
+    Json::Value orphan;
+    orphan["profilename"] = "a";
+    orphan["profileUUID"] = "2024_02_02_00_00_00_000";
+    ASSERT_TRUE(writeJsonFile(folder + "2024_02_02_00_00_00_000.Json", orphan));
+    test::writeText(folder + "2024_02_02_00_00_00_001.Json", "{ cut off");
+    test::writeText(folder + "2024_02_02_00_00_00_002.Json", "");
+    test::writeText(folder + ".ProfileList.ini.Ab12Cd", "{");
+    test::writeText(folder + ".2024_02_02_00_00_00_000.Json.xY34zW", "{");
+    struct utimbuf past {
+        1000000, 1000000
+    };
+    ::utime((folder + ".ProfileList.ini.Ab12Cd").c_str(), &past);
+    ASSERT_EQ(list.loadProfileList(), kProfileDone);
+    EXPECT_EQ(names(), (std::vector<std::string>{"a", "a(1)"}));
+    EXPECT_EQ(test::readText(folder + "2024_02_02_00_00_00_001.Json.bad"), "{ cut off");
+    FolderContents contents = contentsOf(folder);
+    EXPECT_EQ(contents.profiles, listedIds(list));
+    // A recent temporary file may belong to a writer still at work.
+    EXPECT_EQ(contents.temporaries, std::set<std::string>{".2024_02_02_00_00_00_000.Json.xY34zW"});
+}
+
+TEST_F(ProfileListTest, ImportsKilledAtRandomLeaveAFolderTheNextLoadMakesConsistent) {
+    ASSERT_EQ(list.loadProfileList(), kProfileDone);
+    std::string source = dir.file("game.json");
+    ASSERT_EQ(list.exportProfile(source), kProfileDone);
+    for (int round = 0; round < 10; ++round) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ProfileList mine;
+            mine.setFolders(folder, defaults);
+            mine.loadProfileList();
+            for (;;)
+                mine.importProfile(source);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5 + 7 * round));
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    // Age what the killed writers left, as if the next start came a while later.
+    struct utimbuf past {
+        1000000, 1000000
+    };
+    for (const std::string& name : contentsOf(folder).temporaries)
+        ::utime((folder + name).c_str(), &past);
+    ASSERT_EQ(list.loadProfileList(), kProfileDone);
+    FolderContents contents = contentsOf(folder);
+    EXPECT_EQ(contents.profiles, listedIds(list));
+    EXPECT_TRUE(contents.temporaries.empty());
+    EXPECT_GT(contents.profiles.size(), 1u);
+}
+
+TEST_F(ProfileListTest, AChangeByAnotherProcessIsSeenAndTakenIn) {
+    seed({"a", "b"}, 1);
+    ProfileList other;
+    other.setFolders(folder, defaults);
+    ASSERT_EQ(list.loadProfileList(), kProfileDone);
+    ASSERT_EQ(other.loadProfileList(), kProfileDone);
+    EXPECT_FALSE(list.listChangedElsewhere());
+    ASSERT_EQ(other.addProfile(), kProfileDone);
+    EXPECT_TRUE(list.listChangedElsewhere());
+    EXPECT_TRUE(list.refreshIfChanged());
+    EXPECT_FALSE(list.refreshIfChanged());
+    EXPECT_EQ(list.currentProfileId(), "2024_01_01_00_00_00_101");
+    // Our current profile deleted elsewhere: the stored selection becomes current.
+    ASSERT_EQ(other.selectProfile(1), kProfileDone);
+    ASSERT_EQ(other.deleteProfile(), kProfileDone);
+    EXPECT_TRUE(list.refreshIfChanged());
+    EXPECT_EQ(list.currentProfileId(), "2024_01_01_00_00_00_100");
 }
 
 TEST(ProfileListWithoutFolder, RefusesEverything) {
