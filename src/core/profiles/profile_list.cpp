@@ -390,6 +390,25 @@ int ProfileList::addProfile() {
     return kProfileDone;
 }
 
+int ProfileList::addEntryWithDocument(ListDocument& list, const std::string& name, Json::Value& document) {
+    ProfileListEntry entry{name, reserveIdentifier(list.entries)};
+    if (entry.uuid.empty())
+        return kProfileWriteFailed;
+    document["profilename"] = entry.name;
+    document["profileUUID"] = entry.uuid;
+    // The profile file first, then the list: a failure in between leaves no entry without a file.
+    if (!writeProfile(entry.uuid, document)) {
+        removeFile(pathOf(entry.uuid));
+        return kProfileWriteFailed;
+    }
+    list.entries.push_back(entry);
+    if (!writeList(list)) {
+        removeFile(pathOf(entry.uuid));
+        return kProfileWriteFailed;
+    }
+    return kProfileDone;
+}
+
 int ProfileList::deleteProfile() {
     FolderLock lock;
     int result = beginChange(lock);
@@ -451,21 +470,7 @@ int ProfileList::copyProfile() {
         document = Json::Value(Json::objectValue);
         break;
     }
-    ProfileListEntry entry{name, reserveIdentifier(list.entries)};
-    if (entry.uuid.empty())
-        return kProfileWriteFailed;
-    document["profilename"] = entry.name;
-    document["profileUUID"] = entry.uuid;
-    if (!writeProfile(entry.uuid, document)) {
-        removeFile(pathOf(entry.uuid));
-        return kProfileWriteFailed;
-    }
-    list.entries.push_back(entry);
-    if (!writeList(list)) {
-        removeFile(pathOf(entry.uuid));
-        return kProfileWriteFailed;
-    }
-    return kProfileDone;
+    return addEntryWithDocument(list, name, document);
 }
 
 int ProfileList::renameProfile(const std::string& name) {
@@ -536,20 +541,9 @@ int ProfileList::importProfile(const std::string& path) {
             name = base;
         name += suffix;
     }
-    ProfileListEntry entry{name, reserveIdentifier(list.entries)};
-    if (entry.uuid.empty())
-        return kProfileWriteFailed;
-    document["profilename"] = entry.name;
-    document["profileUUID"] = entry.uuid;
-    if (!writeProfile(entry.uuid, document)) {
-        removeFile(pathOf(entry.uuid));
-        return kProfileWriteFailed;
-    }
-    list.entries.push_back(entry);
-    if (!writeList(list)) {
-        removeFile(pathOf(entry.uuid));
-        return kProfileWriteFailed;
-    }
+    const int added = addEntryWithDocument(list, name, document);
+    if (added != kProfileDone)
+        return added;
     // Left behind by older copies that wrote a profile with an empty identifier.
     removeFile(folder_ + ".Json");
     return kProfileDone;

@@ -144,6 +144,9 @@ private:
     ListDocument currentList(int& result);
     ListDocument rebuildList(const ListDocument& broken, int& result);
     bool writeList(ListDocument& list);
+    // A new entry named name whose file holds document (its two name members set here), added to
+    // the list and written: the file first, then the list; nothing is left behind on failure.
+    int addEntryWithDocument(ListDocument& list, const std::string& name, Json::Value& document);
     std::string pathOf(const std::string& uuid) const { return folder_ + uuid + ".Json"; }
     // A new identifier whose profile file is created empty here, exclusively, so no other process
     // can take it; "" (with lastError_ set) when none could be made.
