@@ -7,7 +7,7 @@
 
 namespace v38 {
 
-PowerBlockView interpretPowerBlock(uint16_t kindCode, const uint8_t* block) {
+PowerBlockView interpretPowerBlock(DeviceKindCode kindCode, const uint8_t* block) {
     PowerBlockView view;
     // The percent comes from the device; a bar cannot go past its ends.
     view.progressValue = std::clamp(100 - static_cast<int>(block[0]), 0, 100);

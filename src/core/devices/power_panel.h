@@ -2,6 +2,8 @@
 // the pure interpretation of the 6-byte power block that the panel's view draws.
 #pragma once
 
+#include "core/devices/device_kinds.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -25,7 +27,7 @@ struct PowerBlockView {
 };
 
 // b[0] battery percent, b[1] power state, b[3] wireless link, b[5] phone kind (mouse pad).
-PowerBlockView interpretPowerBlock(uint16_t kindCode, const uint8_t* block);
+PowerBlockView interpretPowerBlock(DeviceKindCode kindCode, const uint8_t* block);
 
 class PowerPanel;
 
@@ -37,9 +39,9 @@ public:
 
 class PowerPanel {
 public:
-    PowerPanel(uint16_t kindCode, int variant) : kindCode_(kindCode), variant_(variant) {}
+    PowerPanel(DeviceKindCode kindCode, int variant) : kindCode_(kindCode), variant_(variant) {}
 
-    uint16_t kindCode() const { return kindCode_; }
+    DeviceKindCode kindCode() const { return kindCode_; }
     int variant() const { return variant_; }
 
     // Only keyboards and mice have a battery, so only they show the battery group.
@@ -55,7 +57,7 @@ public:
 private:
     void changed();
 
-    uint16_t kindCode_;
+    DeviceKindCode kindCode_;
     int variant_;
     bool batteryGroupShown_ = false;
     std::optional<PowerBlockView> view_;

@@ -24,33 +24,30 @@ constexpr TabRow kTabRows[] = {
 };
 
 struct KindName {
-    int kind;
+    DeviceKindCode kind;
     std::string_view name;
 };
 
 constexpr KindName kKindNames[] = {
-    {kProfileKindKeyboard, "keyboard"},
-    {kProfileKindMouse, "mouse"},
-    {kProfileKindMousePad, "MousePad"},
-    {kProfileKindHeadset, "HD"},
-    {9, "keyboard"},
-    {6, "mouse"},
+    {kProfileKindKeyboard, "keyboard"},  {kProfileKindMouse, "mouse"},
+    {kProfileKindMousePad, "MousePad"},  {kProfileKindHeadset, "HD"},
+    {kKindKeyboardReceiver, "keyboard"}, {kKindMouseReceiver, "mouse"},
 };
 
 } // namespace
 
-std::string_view kindNameForCode(int kind) {
+std::string_view kindNameForCode(DeviceKindCode kind) {
     for (const KindName& k : kKindNames)
         if (k.kind == kind)
             return k.name;
     return {};
 }
 
-int kindCodeForName(std::string_view name) {
+DeviceKindCode kindCodeForName(std::string_view name) {
     for (const KindName& k : kKindNames)
         if (equalsIgnoringCase(k.name, name))
             return k.kind;
-    return 0;
+    return kKindNone;
 }
 
 std::array<TabVisibility, kFeatureTabs.size()> featureTabVisibility(int kind) {

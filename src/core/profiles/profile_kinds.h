@@ -2,22 +2,25 @@
 // the default profile) and which feature tabs of the device page each kind hides or shows.
 #pragma once
 
+#include "core/devices/device_kinds.h"
+
 #include <array>
 #include <cstdint>
 #include <string_view>
 
 namespace v38 {
 
-constexpr int kProfileKindKeyboard = 1;
-constexpr int kProfileKindMouse = 2;
-constexpr int kProfileKindMousePad = 3;
-constexpr int kProfileKindHeadset = 7;
+// Profiles are kept per cable kind: the receiver kinds share their cable kind's profiles.
+constexpr DeviceKindCode kProfileKindKeyboard = kKindKeyboardCable;
+constexpr DeviceKindCode kProfileKindMouse = kKindMouseCable;
+constexpr DeviceKindCode kProfileKindMousePad = kKindMousePad;
+constexpr DeviceKindCode kProfileKindHeadset = kKindHeadset;
 
 // "keyboard", "mouse", "MousePad", "HD"; the receiver codes 9 and 6 name the keyboard and the mouse.
 // Empty for any other code.
-std::string_view kindNameForCode(int kind);
-// The cable kind code of a kind name, compared without regard to case; 0 when unknown.
-int kindCodeForName(std::string_view name);
+std::string_view kindNameForCode(DeviceKindCode kind);
+// The cable kind code of a kind name, compared without regard to case; kKindNone when unknown.
+DeviceKindCode kindCodeForName(std::string_view name);
 
 // The feature tabs of a device page, numbered 1 to 8 in this order by selectTab.
 inline constexpr std::array<std::string_view, 8> kFeatureTabs = {

@@ -5,6 +5,7 @@
 // store says. A change of several files is ordered so that a failure leaves the state before it.
 #pragma once
 
+#include "core/devices/device_kinds.h"
 #include "core/platform/folder_lock.h"
 #include "core/platform/timestamp_id.h"
 
@@ -57,8 +58,8 @@ public:
     static constexpr std::chrono::seconds kStaleTemporaryAge{60};
 
     // The device kind code (keyboard 1, mouse 2, mouse pad 3, headset 7).
-    void setDeviceKind(int kind) { kind_ = kind; }
-    int deviceKind() const { return kind_; }
+    void setDeviceKind(DeviceKindCode kind) { kind_ = kind; }
+    DeviceKindCode deviceKind() const { return kind_; }
     // The device data folder and the model's default profile file.
     void setFolders(const std::string& dataFolder, const std::string& defaultProfilePath);
     const std::string& dataFolder() const { return folder_; }
@@ -160,7 +161,7 @@ private:
     bool writeProfile(const std::string& uuid, const Json::Value& document);
     int indexOfCurrent(const std::vector<ProfileListEntry>& entries) const;
 
-    int kind_ = 0;
+    DeviceKindCode kind_ = kKindNone;
     std::string folder_;
     std::string defaultProfilePath_;
     std::string currentId_;

@@ -123,7 +123,7 @@ int runMacroCommand(const std::vector<std::string>& args, std::ostream& out, std
         err << kUsage;
         return 2;
     }
-    int kind = kindCodeForName(args[0]);
+    const DeviceKindCode kind = kindCodeForName(args[0]);
     if (kind != kProfileKindKeyboard && kind != kProfileKindMouse) {
         err << "v38ctl macro: \"" << args[0] << "\" has no macros (keyboard or mouse)\n" << kUsage;
         return 2;

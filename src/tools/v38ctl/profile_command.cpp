@@ -92,8 +92,8 @@ int runProfileCommand(const std::vector<std::string>& args, std::ostream& out, s
         err << kUsage;
         return 2;
     }
-    int kind = kindCodeForName(args[0]);
-    if (kind == 0) {
+    const DeviceKindCode kind = kindCodeForName(args[0]);
+    if (kind == kKindNone) {
         err << "v38ctl profile: unknown device kind \"" << args[0]
             << "\" (keyboard, mouse, MousePad or HD)\n";
         return 2;

@@ -11,7 +11,7 @@ using Logo = PowerBlockView::Logo;
 
 TEST(PowerBlock, InterpretationByKind) {
     struct Case {
-        uint16_t kind;
+        DeviceKindCode kind;
         std::array<uint8_t, 6> block;
         int progress;
         const char* text;

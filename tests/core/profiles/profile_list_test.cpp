@@ -624,12 +624,12 @@ TEST(ProfileListWithoutFolder, RefusesEverything) {
 }
 
 TEST(ProfileKinds, NamesAndTabTable) {
-    EXPECT_EQ(kindNameForCode(1), "keyboard");
-    EXPECT_EQ(kindNameForCode(9), "keyboard");
-    EXPECT_EQ(kindNameForCode(6), "mouse");
-    EXPECT_EQ(kindNameForCode(3), "MousePad");
-    EXPECT_EQ(kindNameForCode(7), "HD");
-    EXPECT_EQ(kindNameForCode(4), "");
+    EXPECT_EQ(kindNameForCode(kindCodeFromNumber(1)), "keyboard");
+    EXPECT_EQ(kindNameForCode(kindCodeFromNumber(9)), "keyboard");
+    EXPECT_EQ(kindNameForCode(kindCodeFromNumber(6)), "mouse");
+    EXPECT_EQ(kindNameForCode(kindCodeFromNumber(3)), "MousePad");
+    EXPECT_EQ(kindNameForCode(kindCodeFromNumber(7)), "HD");
+    EXPECT_EQ(kindNameForCode(kindCodeFromNumber(4)), "");
     EXPECT_EQ(kindCodeForName("mousepad"), 3);
     EXPECT_EQ(kindCodeForName("hd"), 7);
     EXPECT_EQ(kindCodeForName("toaster"), 0);
