@@ -117,6 +117,7 @@ void DeviceLighting::publishLocked() {
 }
 
 void DeviceLighting::wakeLocked() {
+    loop_.invalidate();
     wakeRequested_ = true;
     wake_.notify_all();
 }

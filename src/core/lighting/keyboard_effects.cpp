@@ -236,16 +236,26 @@ void KeyboardEffects::applyWaveMaps() {
     }
 }
 
+// Every set cell of a map is replaced by two: A's by the cells one row up and one column left, B's up
+// and right, C's down and right, D's down and left; so one cell in all four maps spreads as a diamond.
 void KeyboardEffects::moveWaveMaps() {
     std::array<WaveMap, 4> moved{};
     for (int c = 0; c < kGridColumns; ++c) {
+        const uint8_t up0 = static_cast<uint8_t>(maps_[0][c] >> 1),
+                      up1 = static_cast<uint8_t>(maps_[1][c] >> 1);
+        const uint8_t down2 = static_cast<uint8_t>(maps_[2][c] << 1),
+                      down3 = static_cast<uint8_t>(maps_[3][c] << 1);
+        moved[0][c] |= up0;
+        moved[1][c] |= up1;
+        moved[2][c] |= down2;
+        moved[3][c] |= down3;
         if (c > 0) {
-            moved[0][c - 1] = static_cast<uint8_t>(maps_[0][c] >> 1); // up and left
-            moved[3][c - 1] = static_cast<uint8_t>(maps_[3][c] << 1); // down and left
+            moved[0][c - 1] |= maps_[0][c];
+            moved[3][c - 1] |= maps_[3][c];
         }
         if (c + 1 < kGridColumns) {
-            moved[1][c + 1] = static_cast<uint8_t>(maps_[1][c] >> 1); // up and right
-            moved[2][c + 1] = static_cast<uint8_t>(maps_[2][c] << 1); // down and right
+            moved[1][c + 1] |= maps_[1][c];
+            moved[2][c + 1] |= maps_[2][c];
         }
     }
     maps_ = moved;

@@ -20,6 +20,7 @@ void LightLoop::start(TimePoint start) {
     noted_ = start;
     lastLoop_ = start;
     counter_ = 0;
+    fresh_ = true;
 }
 
 int LightLoop::thresholdNow() const {
@@ -28,16 +29,20 @@ int LightLoop::thresholdNow() const {
 }
 
 bool LightLoop::runLoop(TimePoint t) {
-    lastLoop_ = t;
-    bool ticked = false;
+    // Ticks since the last loop that ran: one or none when every loop runs; more after loops in which
+    // nothing was due were skipped.
+    int ticks = 0;
+    bool tickedNow = false;
     if (effects_.form() == LightForm::Steps) {
-        ++counter_;
-        ticked = true;
+        ticks = static_cast<int>(std::max<Clock::Duration::rep>(1, (t - lastLoop_) / loopPeriod()));
+        tickedNow = true;
     } else if (t - noted_ >= kTick) {
-        noted_ = t;
-        ++counter_;
-        ticked = true;
+        ticks = static_cast<int>((t - noted_) / kTick);
+        noted_ += ticks * kTick;
+        tickedNow = noted_ == t;
     }
+    lastLoop_ = t;
+    counter_ += ticks;
     bool computed = false;
     const int effect = engine_.values().effect;
     if (effects_.hasFrame(effect)) {
@@ -47,12 +52,14 @@ bool LightLoop::runLoop(TimePoint t) {
             computed = true;
         }
     } else {
-        computed = engine_.playProgramme(ticked);
+        computed = engine_.playProgramme(ticks, tickedNow);
     }
     if (effects_.runsAreaEffects() && engine_.hasAreaEntries() && (computed || !engine_.areaStill())) {
         engine_.applyAreaEffects();
         computed = true;
     }
+    if (computed)
+        fresh_ = false;
     return computed;
 }
 
@@ -77,12 +84,12 @@ Clock::TimePoint LightLoop::nextDue() const {
         return std::max(next, noted_ + n * kTick);
     };
     if (effects_.hasFrame(effect)) {
-        if (effects_.still(effect))
+        if (effects_.still(effect) && !fresh_)
             return kNever;
         return tickTime(std::max(1, thresholdNow() - counter_));
     }
     if (engine_.programmeLength() == 0)
-        return kNever;
+        return fresh_ ? tickTime(1) : kNever;
     TimePoint byTicks = tickTime(engine_.programmeTicksToFrame());
     // The engine notes 32-bit milliseconds; the deadline is taken relative to the last loop.
     const auto lastMs =

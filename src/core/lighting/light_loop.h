@@ -33,6 +33,8 @@ public:
     TimePoint nextDue() const;
     // Counts the loops up to and including time t as run without a change (still effects).
     void skipTo(TimePoint t);
+    // The lighting changed: a still effect computes its next frame again.
+    void invalidate() { fresh_ = true; }
 
 private:
     int thresholdNow() const;
@@ -43,6 +45,8 @@ private:
     TimePoint noted_{};
     TimePoint lastLoop_{};
     int counter_ = 0;
+    // No frame computed since the last change: even a still effect is due.
+    bool fresh_ = true;
 };
 
 } // namespace v38

@@ -188,14 +188,16 @@ uint32_t LightingEngine::programmeDeadlineMs() const {
     return end;
 }
 
-bool LightingEngine::playProgramme(bool ticked) {
+bool LightingEngine::playProgramme(int ticks, bool tickedNow) {
     if (programme_.empty()) {
         off();
         return true;
     }
     uint32_t now = nowMs();
-    if (now - player_.entryStart >= static_cast<uint32_t>(std::max(0, programme_[player_.entry].time)))
+    if (now - player_.entryStart >= static_cast<uint32_t>(std::max(0, programme_[player_.entry].time))) {
         startProgrammeEntry((player_.entry + 1) % programme_.size());
+        ticks = tickedNow ? 1 : 0;
+    }
     const LightEffectStep& entry = programme_[player_.entry];
     if (entry.mode == 2) {
         if (!flashDue(player_.stamped, player_.stamp, values_.speed))
@@ -205,8 +207,7 @@ bool LightingEngine::playProgramme(bool ticked) {
         drawProgrammeEntry(entry);
         return true;
     }
-    if (ticked)
-        ++player_.ticks;
+    player_.ticks += ticks;
     int speed = clampLevel5(entry.speed);
     int threshold = entry.mode == 5 ? 5 - speed : SlowThresholds[speed];
     if (player_.ticks < threshold)

@@ -77,8 +77,9 @@ public:
     // The lighting programme: replacing it restarts it at its first entry.
     void loadProgramme(std::vector<LightEffectStep> steps);
     size_t programmeLength() const { return programme_.size(); }
-    // One loop of the player; ticked when a light-thread tick passed in this loop. True when it drew.
-    bool playProgramme(bool ticked);
+    // One loop of the player with the light-thread ticks since its last loop (tickedNow: one of them
+    // fell on this loop, the one a new entry starts counting with). True when it drew.
+    bool playProgramme(int ticks, bool tickedNow);
     // Light-thread ticks until the player draws next, and the time its entry ends or a flash entry
     // toggles; both ignored for an empty programme, which is still.
     int programmeTicksToFrame() const;
