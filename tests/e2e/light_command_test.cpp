@@ -73,7 +73,8 @@ TEST(LightCommand, ProgrammeAndAreaComeFromFiles) {
     const std::string programme = folder.file("p.light");
     const std::string profile = folder.file("profile.json");
     ASSERT_TRUE(writeFileAtomically(
-        programme, R"({"LEDEffectList":[{"LEDREGMode":1,"LEDBrightness":4,"LEDSpeed":4,"red":1,"green":2,"blue":3,"Time":1000}]})"));
+        programme,
+        R"({"LEDEffectList":[{"LEDREGMode":1,"LEDBrightness":4,"LEDSpeed":4,"red":1,"green":2,"blue":3,"Time":1000}]})"));
     ASSERT_TRUE(writeFileAtomically(
         profile, R"({"Device":[{"LightList":[{"LEDREGMode":1,"LEDBrightness":4,"red":255}, null]}]})"));
     Outcome o = run({"frames", "mousepad", "5", "--programme", programme, "--area", profile, "--count", "1"});
