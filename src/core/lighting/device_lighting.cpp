@@ -140,12 +140,12 @@ void DeviceLighting::run(std::stop_token token, LinkState link) {
     auto wait = [&](Clock::Duration duration) {
         wakeRequested_ = false;
         wake_.wait_for(lock, token, duration, [this] { return wakeRequested_; });
+        ++wakeCount_;
         return wakeRequested_;
     };
     loop_.start(clock_.now());
     bool idle = false;
     while (!token.stop_requested()) {
-        ++wakeCount_;
         const bool open = !link.open || link.open();
         // A closed link, or synchronised lighting driving the device: no frames; look again every
         // 100 ms or when something changes.
