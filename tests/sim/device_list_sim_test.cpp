@@ -41,7 +41,10 @@ TEST_F(DeviceListSim, WiredMouseClaimsBothRowsAndIsShownSelectedAndAttachedAfter
     run(milliseconds(1));
     EXPECT_EQ(ms.attached, 1);
     run(milliseconds(60));
-    EXPECT_GT(commandsTo(Identity::Mouse, kCmdLightingFrame), 5u);
+    // The frame timer runs at display rate; the frames go out on the device's sender, the newest
+    // replacing one not yet sent.
+    ASSERT_TRUE(ms.frameSender().waitIdle(milliseconds(2000)));
+    EXPECT_GE(commandsTo(Identity::Mouse, kCmdLightingFrame), 1u);
     EXPECT_EQ(ms.powerRefreshes, 1);
 
     // Everything claimed and present: later cycles change nothing.

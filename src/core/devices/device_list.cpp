@@ -579,7 +579,7 @@ void DeviceList::entryTimer(int index, int id) {
             sendEntryVisibility(entry.kindIndex, true);
         }
         device->onDeviceAttached();
-        startTimer(index, kTimerLightFrame, milliseconds(5));
+        startTimer(index, kTimerLightFrame, milliseconds(16));
         if (device->hasReceiverVariant() && link.isOpen())
             startTimer(index, kTimerPower, milliseconds(50));
         if (device->onReceiverRoute() && link.isOpen())
@@ -590,7 +590,7 @@ void DeviceList::entryTimer(int index, int id) {
         if (entry.selected && device->repaintRequest())
             device->lights().requestRepaint();
         if (link.isOpen())
-            startTimer(index, kTimerLightFrame, milliseconds(device->onReceiverRoute() ? 50 : 5));
+            startTimer(index, kTimerLightFrame, milliseconds(device->onReceiverRoute() ? 50 : 16));
         break;
     case kTimerResync:
         device->onDeviceReselected();

@@ -1,5 +1,6 @@
 #include "core/devices/zelvix_usb_device.h"
 
+#include "core/lighting/device_lighting.h"
 #include "core/platform/data_folders.h"
 #include "core/platform/debug_log.h"
 #include "core/platform/window_messages.h"
@@ -22,7 +23,9 @@ CZelvixUSBDevice::CZelvixUSBDevice(DeviceSetup setup)
     : setup_(std::move(setup)), clock_(setup_.clock ? *setup_.clock : systemClock()),
       commandLink_(setup_.backend ? setup_.backend : processHidBackend()),
       secondaryLink_(setup_.backend ? setup_.backend : processHidBackend()),
-      lights_(setup_.keyCount, setup_.lightCount),
+      lights_(setup_.keyCount, setup_.lightCount), frameSender_([this](const uint8_t* bytes, size_t size) {
+          return commandLink_.sendLightingFrame(bytes, size);
+      }),
       inputSync_(secondaryLink_, setup_.hasReceiverVariant,
                  [this](DeviceKindCode kind, uint32_t usage) { onSyncRequest(kind, usage); }) {
     setIdentity(setup_.identity);
@@ -69,31 +72,33 @@ std::string CZelvixUSBDevice::dataFolder() const {
 }
 
 uint8_t CZelvixUSBDevice::step(bool forward, uint8_t limit, uint8_t value, uint8_t step) {
-    if (forward) {
-        int next = value + step;
-        return next >= limit ? 0 : static_cast<uint8_t>(next);
-    }
-    int next = value - step;
-    return static_cast<uint8_t>(next < limit ? next : limit - step);
+    // One rule for every effect: backward from 0 wraps to limit - step (8-bit arithmetic).
+    return v38::step(forward ? 1 : 0, limit, value, step);
 }
 
 void CZelvixUSBDevice::bindPanelControls() {
     lights_.bindButtons();
 }
 
+bool CZelvixUSBDevice::streamsFrames() const {
+    // The receiver's bandwidth does not carry frames (the device runs its own effect there), and some
+    // kinds' LEDs take reports of their own.
+    return softwareLightingControl_ && !onReceiverRoute() && setup_.streamsPictureFrames;
+}
+
+void CZelvixUSBDevice::offerFrame(const uint8_t* bytes, size_t size) {
+    if (!frameSender_.running())
+        frameSender_.start();
+    frameSender_.offer(bytes, size);
+}
+
 void CZelvixUSBDevice::sendLightFrame() {
     if (!softwareLightingControl_)
         return;
     const std::vector<uint8_t>& frame = lights_.buildFrame();
-    // The receiver's bandwidth does not carry frames (the device runs its own effect there), and some
-    // kinds' LEDs take reports of their own.
-    if (onReceiverRoute() || !setup_.streamsPictureFrames)
+    if (!streamsFrames() || (lightThreadStreams_ && !commandLink_.lightingHold()))
         return;
-    const Clock::TimePoint now = clock_.now();
-    if (now < nextFrameDue_)
-        return;
-    if (commandLink_.sendLightingFrame(frame.data(), frame.size()) != kLinkOk)
-        nextFrameDue_ = now + std::chrono::milliseconds(200);
+    offerFrame(frame.data(), frame.size());
 }
 
 void CZelvixUSBDevice::showFunctionPage(int type) {
@@ -120,12 +125,30 @@ WorkerThread::StopResult CZelvixUSBDevice::stopLightThread() {
 }
 
 void CZelvixUSBDevice::runLightThread(std::stop_token token) {
-    while (!waitForStop(token, std::chrono::hours(1))) {
+    LightingAbility* ability = abilityOf<LightingAbility>(this);
+    if (!ability) {
+        while (!waitForStop(token, std::chrono::hours(1))) {
+        }
+        return;
     }
+    DeviceLighting& lighting = ability->deviceLighting();
+    lighting.setFrameListener([this](const LedFrame& frame, int count) {
+        lights_.publishLedValues(frame, count);
+        if (streamsFrames()) {
+            encodePictureFrame(frame, std::min(count, lights_.lightCount()), threadFrame_);
+            offerFrame(threadFrame_.data(), threadFrame_.size());
+        }
+    });
+    lightThreadStreams_ = true;
+    lighting.runLightThread(
+        token, {[this] { return commandLink_.isOpen(); }, [this] { return commandLink_.lightingHold(); }});
+    lightThreadStreams_ = false;
+    lighting.setFrameListener({});
 }
 
 void CZelvixUSBDevice::stopAllThreads() {
     stopLightThread();
+    frameSender_.stop();
     inputSync_.stopAll();
 }
 

@@ -124,7 +124,7 @@ void DeviceLighting::wakeLocked() {
 
 void DeviceLighting::startLightThread(LinkState link) {
     stopLightThread();
-    thread_.start([this, link = std::move(link)](std::stop_token token) { run(token, link); });
+    thread_.start([this, link = std::move(link)](std::stop_token token) { runLightThread(token, link); });
 }
 
 WorkerThread::StopResult DeviceLighting::stopLightThread() {
@@ -134,7 +134,7 @@ WorkerThread::StopResult DeviceLighting::stopLightThread() {
     return result;
 }
 
-void DeviceLighting::run(std::stop_token token, LinkState link) {
+void DeviceLighting::runLightThread(std::stop_token token, const LinkState& link) {
     std::unique_lock lock(lock_);
     // Waits up to duration for a stop or a change; true when a change woke it.
     auto wait = [&](Clock::Duration duration) {

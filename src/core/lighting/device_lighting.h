@@ -64,8 +64,10 @@ public:
     void setLedValue(int led, uint32_t value);
     uint32_t getLedValue(int led) const;
 
-    // The light thread: starting it stops a running one first.
+    // The light thread on a thread of its own: starting it stops a running one first.
     void startLightThread(LinkState link);
+    // The light thread's body, for a device object that runs it in its own worker slot.
+    void runLightThread(std::stop_token token, const LinkState& link);
     WorkerThread::StopResult stopLightThread();
     bool lightThreadRunning() const { return thread_.running(); }
     // Times the light thread woke (for measurements).
@@ -85,7 +87,6 @@ public:
     void publishFrame();
 
 private:
-    void run(std::stop_token token, LinkState link);
     void wakeLocked();
     void publishLocked();
 

@@ -55,6 +55,13 @@ void DeviceLights::setLedValue(int index, uint32_t value) {
         ledValues_[static_cast<size_t>(index)] = value;
 }
 
+void DeviceLights::publishLedValues(const LedFrame& frame, int count) {
+    std::lock_guard guard(lock_);
+    const int common = std::min({count, lightCount_, kMaxEngineLeds});
+    for (int i = 0; i < common; ++i)
+        ledValues_[static_cast<size_t>(i)] = frame[static_cast<size_t>(i)].packed();
+}
+
 uint32_t DeviceLights::getLedValue(int index) const {
     if (index >= 0 && static_cast<size_t>(index) < ledValues_.size())
         return ledValues_[static_cast<size_t>(index)];

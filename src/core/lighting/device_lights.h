@@ -4,6 +4,8 @@
 // picture panel observes it: it gives the picture's buttons, and re-reads the painted colours when told.
 #pragma once
 
+#include "core/lighting/led_frame.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -59,6 +61,9 @@ public:
 
     // Out-of-range indices are ignored; reads give 0.
     void setLedValue(int index, uint32_t value);
+    // A whole computed frame (the common part of its count and the light count), written under the
+    // lock buildFrame reads under, so a frame is never painted or sent half old, half new.
+    void publishLedValues(const LedFrame& frame, int count);
     uint32_t getLedValue(int index) const;
 
     // The key picture's buttons in child order (from its panel); an index into this list names a button.
