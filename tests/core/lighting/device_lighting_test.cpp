@@ -90,12 +90,15 @@ TEST(DeviceLighting, ReadersSeeWholeFrames) {
     DeviceLighting lighting(kKindIndexKeyboard, 170, systemClock());
     lighting.applyLightInfo(lightSetting(4, 4), true); // every LED one colour per frame
     lighting.startLightThread({});
-    for (int i = 0; i < 2000; ++i) {
+    const auto end = std::chrono::steady_clock::now() + milliseconds(150);
+    uint64_t seen = 0;
+    while (std::chrono::steady_clock::now() < end) {
         LedFrame frame;
-        lighting.newestFrame(frame);
+        seen = lighting.newestFrame(frame);
         for (int led = 1; led < 170; ++led)
-            ASSERT_EQ(frame[led], frame[0]) << i;
+            ASSERT_EQ(frame[led], frame[0]) << seen;
     }
+    EXPECT_GT(seen, 20u);
 }
 
 } // namespace
