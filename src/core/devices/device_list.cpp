@@ -540,6 +540,13 @@ CZelvixUSBDevice* DeviceList::currentDevice() const {
     return entries_[static_cast<size_t>(selected)]->device;
 }
 
+void DeviceList::setWindowHidden(bool hidden) {
+    for (const auto& family : families_)
+        for (CZelvixUSBDevice* device : family)
+            if (device)
+                device->setPreviewShown(!hidden);
+}
+
 // Entry timers.
 
 void DeviceList::startTimer(int entry, int id, std::chrono::milliseconds delay) {
@@ -587,7 +594,7 @@ void DeviceList::entryTimer(int index, int id) {
         break;
     case kTimerLightFrame:
         device->sendLightFrame();
-        if (entry.selected && device->repaintRequest())
+        if (entry.selected && device->repaintRequest() && device->previewShown())
             device->lights().requestRepaint();
         if (link.isOpen())
             startTimer(index, kTimerLightFrame, milliseconds(device->onReceiverRoute() ? 50 : 16));

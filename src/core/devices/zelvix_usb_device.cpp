@@ -95,7 +95,7 @@ void CZelvixUSBDevice::offerFrame(const uint8_t* bytes, size_t size) {
 void CZelvixUSBDevice::sendLightFrame() {
     if (!softwareLightingControl_)
         return;
-    const std::vector<uint8_t>& frame = lights_.buildFrame();
+    const std::vector<uint8_t>& frame = lights_.buildFrame(previewShown_);
     if (!streamsFrames() || (lightThreadStreams_ && !commandLink_.lightingHold()))
         return;
     offerFrame(frame.data(), frame.size());

@@ -100,6 +100,9 @@ public:
     // lighting, or a device without lighting of its own). Nothing here waits for the device.
     virtual void sendLightFrame();
     FrameSender& frameSender() { return frameSender_; }
+    // The window is shown: the frame timer paints the LED buttons (hidden, it only builds the frame).
+    void setPreviewShown(bool shown) { previewShown_ = shown; }
+    bool previewShown() const { return previewShown_; }
     virtual void onDeviceAttached() {}
     virtual void onDeviceReselected() {}
     virtual void showFunctionPage(int type);
@@ -148,6 +151,7 @@ private:
     std::atomic<bool> powerPollingPaused_{false};
     // Set while the light thread computes frames and hands them to the sender itself.
     std::atomic<bool> lightThreadStreams_{false};
+    std::atomic<bool> previewShown_{true};
     std::vector<uint8_t> threadFrame_; // the light thread's wire buffer
     FrameSender frameSender_;
 

@@ -117,7 +117,7 @@ std::optional<ButtonPaint> DeviceLights::buttonPaint(size_t button) const {
     return button < paints_.size() ? paints_[button] : std::nullopt;
 }
 
-const std::vector<uint8_t>& DeviceLights::buildFrame() {
+const std::vector<uint8_t>& DeviceLights::buildFrame(bool paint) {
     bool painted = false;
     {
         std::lock_guard guard(lock_);
@@ -126,7 +126,7 @@ const std::vector<uint8_t>& DeviceLights::buildFrame() {
             uint8_t red = value & 0xFF, green = value >> 8 & 0xFF, blue = value >> 16 & 0xFF;
             uint8_t intensity = value >> 24 & 0xFF;
             int button = lightButtons_[static_cast<size_t>(i)];
-            if (button >= 0) {
+            if (paint && button >= 0) {
                 paints_[static_cast<size_t>(button)] = ButtonPaint{red, green, blue, intensity};
                 painted = true;
             }

@@ -78,9 +78,10 @@ public:
     // What a picture button shows; nullopt until it is painted.
     std::optional<ButtonPaint> buttonPaint(size_t button) const;
 
-    // Paints every bound light button with its LED value and fills the frame with each LED's colour
-    // scaled by its intensity (the high byte of the 16-bit product).
-    const std::vector<uint8_t>& buildFrame();
+    // Paints every bound light button with its LED value (unless paint is false: the window is hidden)
+    // and fills the frame with each LED's colour scaled by its intensity (the high byte of the 16-bit
+    // product).
+    const std::vector<uint8_t>& buildFrame(bool paint = true);
     // The last frame built: 3 bytes per light.
     const std::vector<uint8_t>& frame() const { return frame_; }
 

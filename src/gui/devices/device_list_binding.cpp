@@ -76,6 +76,7 @@ void DeviceListBinding::installHooks() {
         m_list->handleMessage(wm::kStartEntryTimer, static_cast<uintptr_t>(wParam), lParam);
     };
     hooks.connectedDeviceCount = [this] { return m_list->visibleEntryCount(); };
+    hooks.windowHidden = [this](bool hidden) { m_list->setWindowHidden(hidden); };
     hooks.scrollEntries = [this](int step) {
         if (step < 0)
             m_list->selectPrevious();

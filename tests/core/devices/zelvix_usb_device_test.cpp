@@ -163,6 +163,14 @@ TEST_F(DeviceBase, SendLightFrameStreamsOnTheCableOnlyAndAlwaysRepaints) {
     ASSERT_TRUE(device.frameSender().waitIdle(std::chrono::milliseconds(2000)));
     EXPECT_EQ(backend->writeCount(), 0u);
 
+    // With the window hidden the frame is still built but no button is painted.
+    device.setPreviewShown(false);
+    view.paints.clear();
+    device.sendLightFrame();
+    EXPECT_TRUE(view.paints.empty());
+    EXPECT_EQ(device.lights().frame()[0], 127);
+    device.setPreviewShown(true);
+
     // Without software lighting control nothing happens at all.
     device.setSoftwareLightingControl(false);
     view.paints.clear();
