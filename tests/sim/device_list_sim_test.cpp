@@ -40,13 +40,11 @@ TEST_F(DeviceListSim, WiredMouseClaimsBothRowsAndIsShownSelectedAndAttachedAfter
     EXPECT_EQ(ms.attached, 0);
     run(milliseconds(1));
     EXPECT_EQ(ms.attached, 1);
-    // While the lights change, a frame goes out on the cable every 5 ms.
-    for (uint32_t step = 1; step <= 12; ++step) {
-        ms.setLedValue(0, step);
-        window.pump();
-        run(milliseconds(5));
-    }
-    EXPECT_GT(commandsTo(Identity::Mouse, kCmdLightingFrame), 5u);
+    run(milliseconds(60));
+    // The frame timer runs at display rate; the frames go out on the device's sender, the newest
+    // replacing one not yet sent.
+    ASSERT_TRUE(ms.frameSender().waitIdle(milliseconds(2000)));
+    EXPECT_GE(commandsTo(Identity::Mouse, kCmdLightingFrame), 1u);
     EXPECT_EQ(ms.powerRefreshes, 1);
 
     // Everything claimed and present: later cycles change nothing.
@@ -56,31 +54,43 @@ TEST_F(DeviceListSim, WiredMouseClaimsBothRowsAndIsShownSelectedAndAttachedAfter
     EXPECT_EQ(rows(wm::kAppInstanceDefault).size(), 1u);
 }
 
-// Nothing changing costs nothing: the frame timer rests until the lights change, and a frame that
-// failed goes out again once the pause after the failure is over.
-TEST_F(DeviceListSim, TheFrameTimerRestsWhileTheLightsStayAndResendsAFailedFrameAfterThePause) {
+// Nothing changing costs nothing: the frame timer rests until the lights change, or until a frame
+// that failed is to go again.
+TEST_F(DeviceListSim, TheFrameTimerRestsWhileTheLightsStay) {
     backend->plug(Identity::Mouse);
     scan();
     run(milliseconds(600));
     TestDevice& ms = device(kKindIndexMouse);
     ASSERT_EQ(ms.attached, 1);
+    ASSERT_TRUE(ms.frameSender().waitIdle(milliseconds(2000)));
     const size_t attachFrames = commandsTo(Identity::Mouse, kCmdLightingFrame);
     EXPECT_GT(attachFrames, 0u);
     EXPECT_FALSE(timers.timerRunning(&entry(kKindIndexMouse), DeviceList::kTimerLightFrame));
     run(milliseconds(1000));
+    ASSERT_TRUE(ms.frameSender().waitIdle(milliseconds(2000)));
     EXPECT_EQ(commandsTo(Identity::Mouse, kCmdLightingFrame), attachFrames);
 
-    backend->addFault(FaultRule{kCmdLightingFrame, 0, FaultKind::WriteFailure, 1});
     ms.setLedValue(3, packLedValue(10, 20, 30, 255));
     window.pump();
-    run(milliseconds(5));
-    const size_t failed = commandsTo(Identity::Mouse, kCmdLightingFrame);
     EXPECT_TRUE(timers.timerRunning(&entry(kKindIndexMouse), DeviceList::kTimerLightFrame));
-    run(milliseconds(190));
-    EXPECT_EQ(commandsTo(Identity::Mouse, kCmdLightingFrame), failed);
     run(milliseconds(20));
-    EXPECT_GT(commandsTo(Identity::Mouse, kCmdLightingFrame), failed);
+    ASSERT_TRUE(ms.frameSender().waitIdle(milliseconds(2000)));
+    EXPECT_GT(commandsTo(Identity::Mouse, kCmdLightingFrame), attachFrames);
     EXPECT_FALSE(timers.timerRunning(&entry(kKindIndexMouse), DeviceList::kTimerLightFrame));
+
+    // A frame that failed on an open link is offered again once the sender's pause is over.
+    const uint64_t sent = ms.frameSender().counts().sent;
+    backend->addFault(FaultRule{kCmdLightingFrame, 0, FaultKind::WriteFailure, 1});
+    ms.setLedValue(3, packLedValue(40, 50, 60, 255));
+    window.pump();
+    run(milliseconds(20));
+    ASSERT_TRUE(ms.frameSender().waitIdle(milliseconds(2000)));
+    EXPECT_EQ(ms.frameSender().counts().failed, 1u);
+    window.pump();
+    EXPECT_TRUE(timers.timerRunning(&entry(kKindIndexMouse), DeviceList::kTimerLightFrame));
+    run(milliseconds(220));
+    ASSERT_TRUE(ms.frameSender().waitIdle(milliseconds(2000)));
+    EXPECT_EQ(ms.frameSender().counts().sent, sent + 1);
 }
 
 // A mouse this user may not open is named to the window instead of being left out; it arrives as soon

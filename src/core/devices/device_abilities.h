@@ -11,6 +11,7 @@
 namespace v38 {
 
 class CZelvixUSBDevice;
+class DeviceLighting;
 
 // One key function: type, first and second parameter.
 using KeyFunctionList = std::vector<std::array<uint8_t, 3>>;
@@ -42,10 +43,12 @@ public:
     virtual int writeModeRecord(int slot, int byte0, int a, int b, int c) = 0;
 };
 
-// Lighting driven from the profile, the music and the other devices.
+// Lighting driven from the profile, the music and the other devices. The family's lighting engine,
+// effects and light thread live in its DeviceLighting; the operations below delegate to it.
 class LightingAbility {
 public:
     virtual ~LightingAbility() = default;
+    virtual DeviceLighting& deviceLighting() = 0;
     virtual int applyLightingFromProfile() = 0;
     virtual void setLightInfo(const std::array<int, 4>& values) = 0;
     virtual void feedAudioLevels(const uint8_t* levels, size_t count) = 0;

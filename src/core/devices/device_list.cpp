@@ -558,6 +558,13 @@ std::vector<std::string> DeviceList::inaccessibleDeviceNameIds() const {
     return names;
 }
 
+void DeviceList::setWindowHidden(bool hidden) {
+    for (const auto& family : families_)
+        for (CZelvixUSBDevice* device : family)
+            if (device)
+                device->setPreviewShown(!hidden);
+}
+
 // Entry timers.
 
 void DeviceList::startTimer(int entry, int id, std::chrono::milliseconds delay) {
@@ -597,7 +604,7 @@ void DeviceList::entryTimer(int index, int id) {
             sendEntryVisibility(entry.kindIndex, true);
         }
         device->onDeviceAttached();
-        startTimer(index, kTimerLightFrame, milliseconds(5));
+        startTimer(index, kTimerLightFrame, milliseconds(16));
         if (device->hasReceiverVariant() && link.isOpen())
             startTimer(index, kTimerPower, milliseconds(50));
         if (device->onReceiverRoute() && link.isOpen())
@@ -605,7 +612,7 @@ void DeviceList::entryTimer(int index, int id) {
         break;
     case kTimerLightFrame:
         device->sendLightFrame();
-        if (entry.selected && device->repaintRequest())
+        if (entry.selected && device->repaintRequest() && device->previewShown())
             device->lights().requestRepaint();
         // Idle until the lights change, unless a frame is still to be sent.
         if (link.isOpen())

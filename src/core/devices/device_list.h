@@ -116,6 +116,8 @@ public:
     std::vector<std::string> inaccessibleDeviceNameIds() const;
     // The device of the visible, selected entry.
     CZelvixUSBDevice* currentDevice() const;
+    // While the window is hidden no device paints its LED preview (frames still stream).
+    void setWindowHidden(bool hidden);
     bool noDeviceNoticeShown() const { return noDeviceNotice_; }
     int deviceTab() const { return deviceTab_; }
     int powerTab() const { return powerTab_; }

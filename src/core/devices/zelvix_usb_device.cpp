@@ -1,6 +1,7 @@
 #include "core/devices/zelvix_usb_device.h"
 
 #include "core/devices/entry_timers.h"
+#include "core/lighting/device_lighting.h"
 #include "core/platform/data_folders.h"
 #include "core/platform/debug_log.h"
 #include "core/platform/window_messages.h"
@@ -8,6 +9,11 @@
 #include <algorithm>
 
 namespace v38 {
+
+namespace {
+// The sender pauses 200 ms after a failed send; the frame is offered again just after.
+constexpr std::chrono::milliseconds kResendAfterFailure{210};
+} // namespace
 
 bool isReceiverLinked(CZelvixUSBDevice& device) {
     PowerAbility* power = abilityOf<PowerAbility>(&device);
@@ -23,7 +29,14 @@ CZelvixUSBDevice::CZelvixUSBDevice(DeviceSetup setup)
     : setup_(std::move(setup)), clock_(setup_.clock ? *setup_.clock : systemClock()),
       commandLink_(setup_.backend ? setup_.backend : processHidBackend()),
       secondaryLink_(setup_.backend ? setup_.backend : processHidBackend()),
-      lights_(setup_.keyCount, setup_.lightCount),
+      lights_(setup_.keyCount, setup_.lightCount), frameSender_([this](const uint8_t* bytes, size_t size) {
+          const int result = commandLink_.sendLightingFrame(bytes, size);
+          // The frame timer rests while the lights stay: after a failure on an open link it is asked
+          // for once the sender's pause is over, so the device still gets the picture.
+          if (result != kLinkOk && commandLink_.isOpen())
+              requestEntryTimer(entry_timer::kLightFrame, kResendAfterFailure);
+          return result;
+      }),
       inputSync_(secondaryLink_, setup_.hasReceiverVariant,
                  [this](DeviceKindCode kind, uint32_t usage) { onSyncRequest(kind, usage); }) {
     setIdentity(setup_.identity);
@@ -73,48 +86,43 @@ std::string CZelvixUSBDevice::dataFolder() const {
 }
 
 uint8_t CZelvixUSBDevice::step(bool forward, uint8_t limit, uint8_t value, uint8_t step) {
-    if (forward) {
-        int next = value + step;
-        return next >= limit ? 0 : static_cast<uint8_t>(next);
-    }
-    int next = value - step;
-    return static_cast<uint8_t>(next < limit ? next : limit - step);
+    // One rule for every effect: backward from 0 wraps to limit - step (8-bit arithmetic).
+    return v38::step(forward ? 1 : 0, limit, value, step);
 }
 
 void CZelvixUSBDevice::bindPanelControls() {
     lights_.bindButtons();
 }
 
+bool CZelvixUSBDevice::streamsFrames() const {
+    // The receiver's bandwidth does not carry frames (the device runs its own effect there), and some
+    // kinds' LEDs take reports of their own.
+    return softwareLightingControl_ && !onReceiverRoute() && setup_.streamsPictureFrames;
+}
+
+void CZelvixUSBDevice::offerFrame(const uint8_t* bytes, size_t size) {
+    if (!frameSender_.running())
+        frameSender_.start();
+    frameSender_.offer(bytes, size);
+}
+
 void CZelvixUSBDevice::sendLightFrame() {
     if (!softwareLightingControl_)
         return;
-    const std::vector<uint8_t>& frame = lights_.buildFrame();
-    // The receiver's bandwidth does not carry frames (the device runs its own effect there), and some
-    // kinds' LEDs take reports of their own.
-    if (onReceiverRoute() || !setup_.streamsPictureFrames) {
-        frameUnsent_ = false;
+    const std::vector<uint8_t>& frame = lights_.buildFrame(previewShown_);
+    if (!streamsFrames() || (lightThreadStreams_ && !commandLink_.lightingHold()))
         return;
-    }
-    const Clock::TimePoint now = clock_.now();
-    if (now < nextFrameDue_) {
-        frameUnsent_ = true;
-        return;
-    }
-    const bool sent = commandLink_.sendLightingFrame(frame.data(), frame.size()) == kLinkOk;
-    frameUnsent_ = !sent;
-    if (!sent)
-        nextFrameDue_ = now + std::chrono::milliseconds(200);
+    offerFrame(frame.data(), frame.size());
 }
 
 std::chrono::milliseconds CZelvixUSBDevice::frameCadence() const {
-    return std::chrono::milliseconds(onReceiverRoute() ? 50 : 5);
+    return std::chrono::milliseconds(onReceiverRoute() ? 50 : 16);
 }
 
 std::optional<std::chrono::milliseconds> CZelvixUSBDevice::nextLightFrameDelay() const {
-    if (!softwareLightingControl_ || !(lights_.changedSinceFrame() || frameUnsent_))
+    if (!softwareLightingControl_ || !lights_.changedSinceFrame())
         return std::nullopt;
-    const auto untilDue = std::chrono::ceil<std::chrono::milliseconds>(nextFrameDue_ - clock_.now());
-    return std::max(frameCadence(), untilDue);
+    return frameCadence();
 }
 
 void CZelvixUSBDevice::showFunctionPage(int type) {
@@ -141,12 +149,30 @@ WorkerThread::StopResult CZelvixUSBDevice::stopLightThread() {
 }
 
 void CZelvixUSBDevice::runLightThread(std::stop_token token) {
-    while (!waitForStop(token, std::chrono::hours(1))) {
+    LightingAbility* ability = abilityOf<LightingAbility>(this);
+    if (!ability) {
+        while (!waitForStop(token, std::chrono::hours(1))) {
+        }
+        return;
     }
+    DeviceLighting& lighting = ability->deviceLighting();
+    lighting.setFrameListener([this](const LedFrame& frame, int count) {
+        lights_.publishLedValues(frame, count);
+        if (streamsFrames()) {
+            encodePictureFrame(frame, std::min(count, lights_.lightCount()), threadFrame_);
+            offerFrame(threadFrame_.data(), threadFrame_.size());
+        }
+    });
+    lightThreadStreams_ = true;
+    lighting.runLightThread(
+        token, {[this] { return commandLink_.isOpen(); }, [this] { return commandLink_.lightingHold(); }});
+    lightThreadStreams_ = false;
+    lighting.setFrameListener({});
 }
 
 void CZelvixUSBDevice::stopAllThreads() {
     stopLightThread();
+    frameSender_.stop();
     inputSync_.stopAll();
 }
 

@@ -14,6 +14,7 @@
 #include "core/devices/input_sync.h"
 #include "core/devices/power_panel.h"
 #include "core/lighting/device_lights.h"
+#include "core/lighting/frame_sender.h"
 #include "core/lighting/lighting_panel_state.h"
 #include "core/platform/clock.h"
 #include "core/platform/message_sink.h"
@@ -93,13 +94,23 @@ public:
 
     // Operations every family has.
     virtual void bindPanelControls();
-    // Paints the light buttons, builds the frame and, on the cable, streams it with command 18. After a
-    // failed send no frame goes out for 200 ms; nothing waits.
+    // The window's frame timer: paints the light buttons from the newest LED values and builds the
+    // frame. Streaming (command 18, on the cable, for the kinds that take picture frames) runs on the
+    // device's frame sender: the light thread hands it each frame it computes; this timer hands it the
+    // frame only when no light thread of the device computes (values written by synchronised
+    // lighting, or a device without lighting of its own). Nothing here waits for the device.
     virtual void sendLightFrame();
-    // When the next frame is due: the frame cadence (5 ms on the cable, 50 ms on the receiver), or the
-    // end of the pause after a failed send if later. nullopt while nothing is left to send: the lights
-    // have the entry's frame timer started again when they change.
+    // When the frame timer is next due: at display rate on the cable (50 ms on the receiver) while the
+    // lights changed since the last frame; nullopt while they stay, and the lights then have the
+    // entry's frame timer started again when they change.
     std::optional<std::chrono::milliseconds> nextLightFrameDelay() const;
+    FrameSender& frameSender() { return frameSender_; }
+    // The window is shown: the frame timer paints the LED buttons (hidden, it only builds the frame).
+    void setPreviewShown(bool shown) {
+        if (!previewShown_.exchange(shown) && shown)
+            lights_.requestFrame();
+    }
+    bool previewShown() const { return previewShown_; }
     virtual void onDeviceAttached() {}
     virtual void onDeviceReselected() {}
     virtual void showFunctionPage(int type);
@@ -117,8 +128,13 @@ public:
     bool lightThreadRunning() const { return lightThread_.running(); }
 
 protected:
-    // The light thread's procedure; the base one idles until stopped.
+    // The light thread's procedure: the lighting ability's light thread, which publishes each frame to
+    // the lights and the sender; without the ability it idles until stopped.
     virtual void runLightThread(std::stop_token token);
+    // Whether frames of this device go out with command 18 now.
+    bool streamsFrames() const;
+    // Hands a frame to the sender (started on first use).
+    void offerFrame(const uint8_t* bytes, size_t size);
     // Runs on a sync thread with the first usage of each input report. The base answers the
     // synchronisation request 1025 by having the entry's timer 1002 started.
     virtual void onSyncRequest(DeviceKindCode kind, uint32_t usage);
@@ -142,10 +158,11 @@ private:
     std::atomic<bool> softwareLightingControl_{true};
     std::atomic<bool> repaintRequest_{true};
     std::atomic<bool> powerPollingPaused_{false};
-    // No frame is sent before this time after a failed send.
-    Clock::TimePoint nextFrameDue_{};
-    // The last frame built did not reach the device (failed, or held by the pause).
-    std::atomic<bool> frameUnsent_{false};
+    // Set while the light thread computes frames and hands them to the sender itself.
+    std::atomic<bool> lightThreadStreams_{false};
+    std::atomic<bool> previewShown_{true};
+    std::vector<uint8_t> threadFrame_; // the light thread's wire buffer
+    FrameSender frameSender_;
 
     WorkerThread lightThread_;
     // Last: its readers call onSyncRequest and stop before anything above goes.

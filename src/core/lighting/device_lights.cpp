@@ -62,6 +62,19 @@ void DeviceLights::noteChange() {
         changeHook_();
 }
 
+void DeviceLights::publishLedValues(const LedFrame& frame, int count) {
+    bool changed = false;
+    {
+        std::lock_guard guard(lock_);
+        const int common = std::min({count, lightCount_, kMaxEngineLeds});
+        for (int i = 0; i < common; ++i)
+            changed |= ledValues_[static_cast<size_t>(i)].exchange(frame[static_cast<size_t>(i)].packed()) !=
+                       frame[static_cast<size_t>(i)].packed();
+    }
+    if (changed)
+        noteChange();
+}
+
 uint32_t DeviceLights::getLedValue(int index) const {
     if (index >= 0 && static_cast<size_t>(index) < ledValues_.size())
         return ledValues_[static_cast<size_t>(index)];
@@ -120,7 +133,7 @@ std::optional<ButtonPaint> DeviceLights::buttonPaint(size_t button) const {
     return button < paints_.size() ? paints_[button] : std::nullopt;
 }
 
-const std::vector<uint8_t>& DeviceLights::buildFrame() {
+const std::vector<uint8_t>& DeviceLights::buildFrame(bool paint) {
     // Cleared first: a change made while the frame is built asks for the next one.
     changedSinceFrame_ = false;
     bool painted = false;
@@ -131,7 +144,7 @@ const std::vector<uint8_t>& DeviceLights::buildFrame() {
             uint8_t red = value & 0xFF, green = value >> 8 & 0xFF, blue = value >> 16 & 0xFF;
             uint8_t intensity = value >> 24 & 0xFF;
             int button = lightButtons_[static_cast<size_t>(i)];
-            if (button >= 0) {
+            if (paint && button >= 0) {
                 paints_[static_cast<size_t>(button)] = ButtonPaint{red, green, blue, intensity};
                 painted = true;
             }

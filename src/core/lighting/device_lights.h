@@ -4,6 +4,8 @@
 // picture panel observes it: it gives the picture's buttons, and re-reads the painted colours when told.
 #pragma once
 
+#include "core/lighting/led_frame.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -60,6 +62,9 @@ public:
 
     // Out-of-range indices are ignored; reads give 0.
     void setLedValue(int index, uint32_t value);
+    // A whole computed frame (the common part of its count and the light count), written under the
+    // lock buildFrame reads under, so a frame is never painted or sent half old, half new.
+    void publishLedValues(const LedFrame& frame, int count);
     uint32_t getLedValue(int index) const;
 
     // The key picture's buttons in child order (from its panel); an index into this list names a button.
@@ -74,9 +79,10 @@ public:
     // What a picture button shows; nullopt until it is painted.
     std::optional<ButtonPaint> buttonPaint(size_t button) const;
 
-    // Paints every bound light button with its LED value and fills the frame with each LED's colour
-    // scaled by its intensity (the high byte of the 16-bit product).
-    const std::vector<uint8_t>& buildFrame();
+    // Paints every bound light button with its LED value (unless paint is false: the window is hidden)
+    // and fills the frame with each LED's colour scaled by its intensity (the high byte of the 16-bit
+    // product).
+    const std::vector<uint8_t>& buildFrame(bool paint = true);
     // The last frame built: 3 bytes per light.
     const std::vector<uint8_t>& frame() const { return frame_; }
 
@@ -89,6 +95,8 @@ public:
     // the owner schedules the next frame, so nothing has to look for changes on a timer. Set before
     // the lights are shared with other threads.
     void setChangeHook(std::function<void()> hook) { changeHook_ = std::move(hook); }
+    // Asks for a frame although no LED changed (the picture is shown again, for example).
+    void requestFrame() { noteChange(); }
 
 private:
     void paintsChanged();

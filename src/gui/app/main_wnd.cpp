@@ -337,6 +337,8 @@ void CMainWnd::removeShellDevice(ShellDevice* device) {
 }
 
 void CMainWnd::broadcastWindowHidden(int hidden) {
+    if (deviceList.windowHidden)
+        deviceList.windowHidden(hidden != 0);
     for (ShellDevice* device : m_devices)
         if (device->shellDeviceKind() == kKindIndexMouse || device->shellDeviceKind() == kKindIndexKeyboard)
             device->setWindowHidden(hidden);

@@ -25,6 +25,8 @@ struct DeviceListHooks {
     std::function<void(qintptr kindIndex, qintptr idAndDelay)> entryTimerRequest; // message 3344
     std::function<void()> devicesInaccessible;                                    // message 3345
     std::function<int()> connectedDeviceCount;
+    // The window was hidden (to the tray or minimised) or shown again: LED previews stop or resume.
+    std::function<void(bool hidden)> windowHidden;
     std::function<void(int step)> scrollEntries;        // "device_select_prev" -1, "device_select_next" +1
     std::function<void(QWidget* option)> entrySelected; // "device_select"
 };

@@ -74,6 +74,7 @@ void DeviceListBinding::installHooks() {
     };
     hooks.devicesInaccessible = [this] { refreshAccessNotice(); };
     hooks.connectedDeviceCount = [this] { return m_list->visibleEntryCount(); };
+    hooks.windowHidden = [this](bool hidden) { m_list->setWindowHidden(hidden); };
     hooks.scrollEntries = [this](int step) {
         if (step < 0)
             m_list->selectPrevious();

@@ -6,6 +6,7 @@
 #include "tools/v38ctl/devices_command.h"
 #include "tools/v38ctl/hid_commands.h"
 #include "tools/v38ctl/keys_command.h"
+#include "tools/v38ctl/light_command.h"
 #include "tools/v38ctl/macro_command.h"
 #include "tools/v38ctl/profile_command.h"
 #include "tools/v38ctl/raw_command.h"
@@ -58,6 +59,16 @@ Commands:
                               the mouse's four recoil patterns (N 1-4, BULLET 1-30; X negative
                               moves left, Y negative moves up); show prints BULLET X Y PAUSE per
                               bullet; encode prints the recoil image in hexadecimal
+  light effects KIND          the effect numbers of a kind's light thread (keyboard, mouse,
+                              mousepad, headset), one "NUMBER NAME" per line
+  light frames KIND EFFECT [--light B] [--speed S] [--fx D] [--multi 0|1] [--rgb RRGGBB]
+               [--count N] [--seed N] [--programme FILE] [--area FILE]
+                              run the kind's lighting on a manual clock from the effect just
+                              applied (defaults: light 4, speed 2, fx 0, multi 0, rgb ff0000,
+                              count 10, seed 1) and print each computed frame: the milliseconds
+                              since the start, then rrggbbii per LED in position order.
+                              --programme takes a ".light" file, --area a JSON object with
+                              "LightList" (a profile file too)
   udev-rules [--output FILE]  print (or write) the udev rule giving the seat's user access
 
 DEVICE is keyboard, keyboard-receiver, mouse, mouse-receiver, mousepad, headset (the first attached
@@ -238,6 +249,8 @@ int runInvocation(const std::vector<std::string>& arguments, std::ostream& out, 
         status = runKeysCommand(rest, out, err);
     } else if (command == "macro") {
         status = runMacroCommand(rest, out, err);
+    } else if (command == "light") {
+        status = runLightCommand(rest, out, err);
     } else if (command == "recoil") {
         status = runRecoilCommand(rest, out, err);
     } else if (command == "udev-rules") {

@@ -1,10 +1,12 @@
 #include "core/devices/zelvix_usb_device.h"
+#include "core/lighting/device_lighting.h"
 #include "core/platform/clock.h"
 #include "core/protocol/command_packet.h"
 #include "fakes/scripted_hid_backend.h"
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <tuple>
 
 namespace v38 {
@@ -144,6 +146,7 @@ TEST_F(DeviceBase, SendLightFrameStreamsOnTheCableOnlyAndAlwaysRepaints) {
     view.paints.clear();
     device.sendLightFrame();
     EXPECT_EQ(view.paints, repaint);
+    ASSERT_TRUE(device.frameSender().waitIdle(std::chrono::milliseconds(2000)));
     auto frames = commands(kCmdLightingFrame);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0][4], 6);
@@ -157,7 +160,16 @@ TEST_F(DeviceBase, SendLightFrameStreamsOnTheCableOnlyAndAlwaysRepaints) {
     view.paints.clear();
     device.sendLightFrame();
     EXPECT_EQ(view.paints, repaint);
+    ASSERT_TRUE(device.frameSender().waitIdle(std::chrono::milliseconds(2000)));
     EXPECT_EQ(backend->writeCount(), 0u);
+
+    // With the window hidden the frame is still built but no button is painted.
+    device.setPreviewShown(false);
+    view.paints.clear();
+    device.sendLightFrame();
+    EXPECT_TRUE(view.paints.empty());
+    EXPECT_EQ(device.lights().frame()[0], 127);
+    device.setPreviewShown(true);
 
     // Without software lighting control nothing happens at all.
     device.setSoftwareLightingControl(false);
@@ -168,18 +180,21 @@ TEST_F(DeviceBase, SendLightFrameStreamsOnTheCableOnlyAndAlwaysRepaints) {
     EXPECT_EQ(backend->writeCount(), 0u);
 }
 
-// A failed send holds frames back for 200 ms without making the caller (the window's thread) wait.
+// Frames go out on the device's sender: a failed send holds the stream back for 200 ms without making
+// the caller (the window's thread) wait, and the newest frame goes out after the pause.
 TEST_F(DeviceBase, AFailedFrameSendHoldsFramesBackWithoutWaiting) {
     device.lights().setLightCount(1);
-    const Clock::TimePoint before = clock.now();
-    device.sendLightFrame(); // link closed: the send returns 0
-    EXPECT_EQ(clock.now(), before);
+    device.sendLightFrame(); // link closed: the send fails on the sender's worker
+    ASSERT_TRUE(device.frameSender().waitIdle(std::chrono::milliseconds(2000)));
     openRoute(false);
+    const auto before = std::chrono::steady_clock::now();
     device.sendLightFrame();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(50));
     EXPECT_TRUE(commands(kCmdLightingFrame).empty());
-    clock.advance(std::chrono::milliseconds(200));
-    device.sendLightFrame();
+    ASSERT_TRUE(device.frameSender().waitIdle(std::chrono::milliseconds(2000)));
     EXPECT_EQ(commands(kCmdLightingFrame).size(), 1u);
+    EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(150));
+    EXPECT_EQ(device.frameSender().counts().failed, 1u);
 }
 
 // The headset's LEDs take output reports of their own: its frames never go out as command 18.
@@ -193,6 +208,48 @@ TEST_F(DeviceBase, KindsWhoseLedsTakeOtherReportsSendNoFrames) {
     headset.sendLightFrame();
     EXPECT_EQ(headset.lights().frame()[2], 2);
     EXPECT_EQ(backend->writeCount(), 0u);
+}
+
+// A family with lighting: the base's light thread runs its engine, and each computed frame reaches the
+// light buttons' values and the device through the sender, not through the window's timer.
+class LitDevice : public CZelvixUSBDevice, public LightingAbility {
+public:
+    explicit LitDevice(DeviceSetup setup) : CZelvixUSBDevice(std::move(setup)) {}
+    ~LitDevice() override { stopAllThreads(); }
+    DeviceLighting& deviceLighting() override { return lighting_; }
+    int applyLightingFromProfile() override { return 0; }
+    void setLightInfo(const std::array<int, 4>&) override {}
+    void feedAudioLevels(const uint8_t*, size_t) override {}
+    void feedExternalColour(uint8_t, uint8_t, uint8_t) override {}
+
+private:
+    DeviceLighting lighting_{kKindIndexMouse, 15, systemClock()};
+};
+
+TEST(LitDeviceBase, TheLightThreadPublishesAndStreamsItsFrames) {
+    auto backend = std::make_shared<ScriptedHidBackend>();
+    LitDevice device(setupWith(backend, systemClock(), 0, 15));
+    LightSetting red;
+    red.selectItem = 3; // static
+    red.light = 4;
+    red.red = 255;
+    device.deviceLighting().applyLightInfo(red, true);
+    ASSERT_TRUE(device.commandLink().openRoute(LinkRoute::Cable, ScriptedHidBackend::kPath));
+    device.startLightThread();
+    for (int i = 0; i < 200 && device.lights().getLedValue(14) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(device.lights().getLedValue(14), packLedValue(255, 0, 0, 255));
+    ASSERT_TRUE(device.frameSender().waitIdle(std::chrono::milliseconds(2000)));
+    size_t frames = 0;
+    for (const auto& report : backend->written())
+        frames += report.size() > 4 && report[3] == kCmdLightingFrame;
+    EXPECT_GE(frames, 1u);
+    // The window's timer only paints while the light thread streams.
+    const size_t before = backend->writeCount();
+    device.sendLightFrame();
+    ASSERT_TRUE(device.frameSender().waitIdle(std::chrono::milliseconds(2000)));
+    EXPECT_EQ(backend->writeCount(), before);
+    device.stopLightThread();
 }
 
 TEST_F(DeviceBase, LedValuesAreBoundedAndClearedByEverySetLightCount) {
@@ -247,8 +304,16 @@ TEST(DeviceStep, ByteArithmeticOfTheEffects) {
         int limit, value, step, expected;
     };
     const Case cases[] = {
-        {true, 100, 10, 5, 15},  {true, 100, 95, 5, 0},  {true, 100, 97, 5, 0},   {true, 255, 250, 4, 254},
-        {false, 100, 50, 5, 45}, {false, 40, 50, 5, 35}, {false, 100, 3, 5, 254}, {false, 45, 50, 5, 40},
+        {true, 100, 10, 5, 15},
+        {true, 100, 95, 5, 0},
+        {true, 100, 97, 5, 0},
+        {true, 255, 250, 4, 254},
+        {false, 100, 50, 5, 45},
+        {false, 40, 50, 5, 35},
+        {false, 45, 50, 5, 40},
+        // Below 0 in 8-bit arithmetic is outside the range too: the result is limit - step.
+        {false, 100, 3, 5, 95},
+        {false, 128, 0, 1, 127},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CZelvixUSBDevice::step(c.forward, static_cast<uint8_t>(c.limit),
