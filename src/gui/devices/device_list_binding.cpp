@@ -1,6 +1,6 @@
 #include "gui/devices/device_list_binding.h"
 
-#include "core/devices/generic_device.h"
+#include "core/devices/device_objects.h"
 #include "core/platform/clock.h"
 #include "core/platform/data_folders.h"
 #include "gui/app/main_wnd.h"
@@ -33,8 +33,7 @@ DeviceListBinding::DeviceListBinding(CMainWnd& window, std::shared_ptr<HidBacken
     context.timers = m_timers;
     context.clock = &systemClock();
     context.folders = {userDataHome(), resourceFolder()};
-    // Every kind gets the generic device object until its family's object exists.
-    context.factory = [](DeviceSetup setup) { return std::make_unique<GenericDevice>(std::move(setup)); };
+    context.factory = makeDeviceObject;
     m_list = std::make_unique<DeviceList>(std::move(context));
     m_list->setObserver(this);
     installHooks();

@@ -3,6 +3,7 @@
 #include "core/platform/debug_log.h"
 #include "core/platform/file_io.h"
 #include "tools/v38ctl/ctl_options.h"
+#include "tools/v38ctl/device_setting_command.h"
 #include "tools/v38ctl/devices_command.h"
 #include "tools/v38ctl/hid_commands.h"
 #include "tools/v38ctl/keys_command.h"
@@ -253,6 +254,12 @@ int runInvocation(const std::vector<std::string>& arguments, std::ostream& out, 
         status = runLightCommand(rest, out, err);
     } else if (command == "recoil") {
         status = runRecoilCommand(rest, out, err);
+    } else if (command == "apply") {
+        status = runApplyCommand(rest, out, err);
+    } else if (command == "show") {
+        status = runShowCommand(rest, out, err);
+    } else if (command == "set") {
+        status = runSetCommand(rest, out, err);
     } else if (command == "udev-rules") {
         status = runUdevRules(rest, out, err);
     } else {

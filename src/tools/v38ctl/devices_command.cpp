@@ -2,7 +2,7 @@
 
 #include "core/devices/capture_thread.h"
 #include "core/devices/device_list.h"
-#include "core/devices/generic_device.h"
+#include "core/devices/device_objects.h"
 #include "core/hid/hid_channel.h"
 #include "core/platform/message_queue.h"
 #include "core/platform/timer_queue.h"
@@ -118,7 +118,7 @@ struct Session {
         context.clock = &clock;
         // Watching only: no lighting stream.
         context.factory = [](DeviceSetup setup) {
-            auto device = std::make_unique<GenericDevice>(std::move(setup));
+            std::unique_ptr<CZelvixUSBDevice> device = makeDeviceObject(std::move(setup));
             device->setSoftwareLightingControl(false);
             return device;
         };

@@ -1,0 +1,19 @@
+#include "core/devices/device_objects.h"
+
+#include "core/devices/generic_device.h"
+
+namespace v38 {
+
+std::unique_ptr<CZelvixUSBDevice> makeDeviceObject(DeviceSetup setup) {
+    switch (setup.kindIndex) {
+    case kKindIndexKeyboard:
+        return std::make_unique<GenericDevice>(std::move(setup));
+    case kKindIndexMouse:
+        return std::make_unique<GenericDevice>(std::move(setup));
+    default:
+        // The mouse pad and the headset until their families exist.
+        return std::make_unique<GenericDevice>(std::move(setup));
+    }
+}
+
+} // namespace v38
