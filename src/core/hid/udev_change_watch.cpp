@@ -17,6 +17,10 @@ using SteadyClock = std::chrono::steady_clock;
 
 // A node's permissions are normally set within a few hundred milliseconds of its kernel event.
 constexpr std::chrono::milliseconds kPermissionSettle{1000};
+// Without udev's daemon the kernel's events may not reach this process at all (a container with its
+// own network namespace gets none): the watch then also reports a change every few seconds, so a
+// device is still found, only later.
+constexpr std::chrono::milliseconds kKernelSourceLookAgain{3000};
 constexpr std::chrono::milliseconds kLookAgainAfterFailure{100};
 
 class UdevChangeWatch : public HidChangeWatch {
@@ -32,6 +36,8 @@ public:
 
     bool waitForChange(std::stop_token token, std::chrono::milliseconds timeout) override {
         const SteadyClock::time_point deadline = SteadyClock::now() + timeout;
+        if (kernelSource_ && !settleDue_)
+            settleDue_ = SteadyClock::now() + kKernelSourceLookAgain;
         std::stop_callback wake(token, [this] {
             const uint64_t one = 1;
             [[maybe_unused]] ssize_t written = write(stopFd_, &one, sizeof one);
