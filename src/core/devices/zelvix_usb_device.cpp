@@ -13,6 +13,7 @@ namespace v38 {
 namespace {
 // The sender pauses 200 ms after a failed send; the frame is offered again just after.
 constexpr std::chrono::milliseconds kResendAfterFailure{210};
+constexpr int kResendTries = 3;
 } // namespace
 
 bool isReceiverLinked(CZelvixUSBDevice& device) {
@@ -32,8 +33,11 @@ CZelvixUSBDevice::CZelvixUSBDevice(DeviceSetup setup)
       lights_(setup_.keyCount, setup_.lightCount), frameSender_([this](const uint8_t* bytes, size_t size) {
           const int result = commandLink_.sendLightingFrame(bytes, size);
           // The frame timer rests while the lights stay: after a failure on an open link it is asked
-          // for once the sender's pause is over, so the device still gets the picture.
-          if (result != kLinkOk && commandLink_.isOpen())
+          // for once the sender's pause is over, so the device still gets the picture. A device that
+          // keeps refusing is left alone until the lights change again.
+          const int failures = result == kLinkOk ? 0 : failedFramesInRow_.load() + 1;
+          failedFramesInRow_ = failures;
+          if (failures > 0 && failures <= kResendTries && commandLink_.isOpen())
               requestEntryTimer(entry_timer::kLightFrame, kResendAfterFailure);
           return result;
       }),
@@ -45,7 +49,10 @@ CZelvixUSBDevice::CZelvixUSBDevice(DeviceSetup setup)
         setup_.entry->device = this;
     if (setup_.powerPanel)
         setup_.powerPanel->showBatteryGroup(setup_.hasReceiverVariant);
-    lights_.setChangeHook([this] { requestEntryTimer(entry_timer::kLightFrame, frameCadence()); });
+    lights_.setChangeHook([this] {
+        failedFramesInRow_ = 0;
+        requestEntryTimer(entry_timer::kLightFrame, frameCadence());
+    });
 }
 
 CZelvixUSBDevice::~CZelvixUSBDevice() {

@@ -161,6 +161,8 @@ private:
     // Set while the light thread computes frames and hands them to the sender itself.
     std::atomic<bool> lightThreadStreams_{false};
     std::atomic<bool> previewShown_{true};
+    // Frames refused one after another (the sender's thread counts them).
+    std::atomic<int> failedFramesInRow_{0};
     std::vector<uint8_t> threadFrame_; // the light thread's wire buffer
     FrameSender frameSender_;
 
