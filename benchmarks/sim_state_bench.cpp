@@ -41,8 +41,10 @@ void BM_DecodeAndRestoreMouseState(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeAndRestoreMouseState);
 
-// One write sequence (begin, a 1-byte settings write, end) on the keyboard, which saves its file.
+// One write sequence (begin, a 1-byte settings write, end) on the keyboard. Argument 0: the time the
+// host sees (the save runs on the store's saver); 1: the time until the file is written as well.
 void BM_SequenceEndSave(benchmark::State& state) {
+    const bool waitForFile = state.range(0) != 0;
     std::string folder = (std::filesystem::temp_directory_path() / "v38-bench-XXXXXX").string();
     if (!::mkdtemp(folder.data())) {
         state.SkipWithError("no temporary folder");
@@ -69,11 +71,14 @@ void BM_SequenceEndSave(benchmark::State& state) {
             keyboard.handleCommand(packet(0x01, 0).data(), Route::Cable);
             keyboard.handleCommand(packet(0x06, value).data(), Route::Cable);
             keyboard.handleCommand(packet(0x02, 0).data(), Route::Cable);
+            if (waitForFile)
+                store->waitForSaves();
         }
+        store->waitForSaves();
     }
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
 }
-BENCHMARK(BM_SequenceEndSave)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SequenceEndSave)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

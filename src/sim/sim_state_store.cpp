@@ -3,7 +3,9 @@
 #include "core/platform/file_io.h"
 #include "sim/firmware_state.h"
 
+#include <algorithm>
 #include <cctype>
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -41,6 +43,26 @@ struct SimStateStore::ProductFile {
     }
 };
 
+// Products whose sequence ended since the saver last looked. Counting requests and completions lets
+// waitForSaves() wait for exactly what was asked before it.
+struct SimStateStore::SaveQueue {
+    std::mutex mutex;
+    std::condition_variable_any changed;
+    std::vector<std::shared_ptr<ProductFile>> pending;
+    uint64_t requested = 0;
+    uint64_t done = 0;
+
+    void request(const std::shared_ptr<ProductFile>& product) {
+        {
+            std::lock_guard lock(mutex);
+            if (std::find(pending.begin(), pending.end(), product) == pending.end())
+                pending.push_back(product);
+            ++requested;
+        }
+        changed.notify_all();
+    }
+};
+
 std::unique_ptr<SimStateStore> SimStateStore::open(const std::string& folder, Warning warning,
                                                    std::string& error) {
     if (folder.empty()) {
@@ -67,13 +89,43 @@ std::unique_ptr<SimStateStore> SimStateStore::open(const std::string& folder, Wa
 }
 
 SimStateStore::SimStateStore(std::string folder, Warning warning)
-    : folder_(std::move(folder)), warning_(warning ? std::move(warning) : [](const std::string&) {}) {}
+    : folder_(std::move(folder)), warning_(warning ? std::move(warning) : [](const std::string&) {}),
+      queue_(std::make_shared<SaveQueue>()) {
+    saver_.start([this](std::stop_token stop) { runSaver(stop); });
+}
 
 SimStateStore::~SimStateStore() {
-    saveAll();
     for (const std::shared_ptr<ProductFile>& product : products_)
         if (std::shared_ptr<FirmwareModel> model = product->firmware.lock())
             model->setSequenceEndListener(nullptr);
+    // The saver writes what is pending before it ends; a save takes milliseconds.
+    if (saver_.stop(std::chrono::seconds(10)) == WorkerThread::StopResult::Late)
+        warning_("saving the virtual device state took longer than 10 seconds");
+    saveAll();
+}
+
+void SimStateStore::runSaver(std::stop_token stop) {
+    SaveQueue& queue = *queue_;
+    std::unique_lock lock(queue.mutex);
+    while (queue.changed.wait(lock, stop, [&queue] { return !queue.pending.empty(); }) ||
+           !queue.pending.empty()) {
+        std::vector<std::shared_ptr<ProductFile>> batch = std::move(queue.pending);
+        queue.pending.clear();
+        uint64_t covered = queue.requested;
+        lock.unlock();
+        for (const std::shared_ptr<ProductFile>& product : batch)
+            product->save();
+        lock.lock();
+        queue.done = covered;
+        queue.changed.notify_all();
+    }
+}
+
+void SimStateStore::waitForSaves() {
+    SaveQueue& queue = *queue_;
+    std::unique_lock lock(queue.mutex);
+    uint64_t target = queue.requested;
+    queue.changed.wait(lock, [&queue, target] { return queue.done >= target; });
 }
 
 std::string SimStateStore::fileName(Identity cableIdentity, const FirmwareModel& firmware) {
@@ -141,7 +193,7 @@ void SimStateStore::attach(VirtualHidBackend& backend) {
             if (!kept)
                 product->writable = false;
         }
-        model->setSequenceEndListener([product] { product->save(); });
+        model->setSequenceEndListener([product, queue = queue_] { queue->request(product); });
         products_.push_back(std::move(product));
     }
 }

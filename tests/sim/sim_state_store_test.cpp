@@ -75,12 +75,13 @@ TEST_F(SimStateStoreTest, WhatOneRunWroteTheNextRunReads) {
     EXPECT_FALSE(fileExists(folder + "/headset-v38-h1.simstate"));
 }
 
-TEST_F(SimStateStoreTest, ASequenceThatWroteIsSavedWhenItEndsAndOneThatOnlyReadIsNot) {
+TEST_F(SimStateStoreTest, ASequenceThatWroteIsSavedAfterItEndsAndOneThatOnlyReadIsNot) {
     SimRun run(folder);
     send(run.keyboard(), 0x01);
     send(run.keyboard(), 0x06, {7}, 0);
     EXPECT_FALSE(fileExists(keyboardFile())); // not in the middle of a sequence
     send(run.keyboard(), 0x02);
+    run.store->waitForSaves();
     ASSERT_TRUE(fileExists(keyboardFile()));
     std::string bytes;
     ASSERT_EQ(readFileCapped(keyboardFile(), kMaxFirmwareStateBytes, bytes), FileReadStatus::Ok);
@@ -93,6 +94,7 @@ TEST_F(SimStateStoreTest, ASequenceThatWroteIsSavedWhenItEndsAndOneThatOnlyReadI
     send(run.keyboard(), 0x01);
     send(run.keyboard(), 0x03, std::vector<uint8_t>(16), 0);
     send(run.keyboard(), 0x02);
+    run.store->waitForSaves();
     EXPECT_FALSE(fileExists(keyboardFile()));
 }
 
@@ -103,6 +105,7 @@ TEST_F(SimStateStoreTest, AFileThatCannotBeUsedIsSetAsideAndTheDeviceStartsFromT
         send(run.keyboard(), 0x01);
         send(run.keyboard(), 0x06, {4}, 0);
         send(run.keyboard(), 0x02);
+        run.store->waitForSaves();
         ASSERT_EQ(readFileCapped(keyboardFile(), kMaxFirmwareStateBytes, good), FileReadStatus::Ok);
     }
     const std::vector<uint8_t> factory = KeyboardFirmware().memory(MemoryRegion::Settings);
@@ -158,6 +161,7 @@ TEST_F(SimStateStoreTest, AFailedSaveIsReportedAndTheNextOneTriesAgain) {
     send(run.keyboard(), 0x01);
     send(run.keyboard(), 0x06, {9}, 0);
     send(run.keyboard(), 0x02);
+    run.store->waitForSaves();
     setFileWriteFaultForTesting(nullptr);
     ASSERT_EQ(run.warnings.size(), 1u);
     EXPECT_NE(run.warnings[0].find("cannot save the virtual device state"), std::string::npos)
