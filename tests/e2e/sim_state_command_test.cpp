@@ -1,4 +1,5 @@
 #include "core/hid/hid_backend.h"
+#include "core/platform/file_io.h"
 #include "core/platform/temp_folder.h"
 #include "tools/v38ctl/ctl_app.h"
 
@@ -59,6 +60,21 @@ TEST(CtlSimState, ABrokenFileIsReportedAndSetAsideAndTheCommandGoesOn) {
     EXPECT_NE(read.err.find("v38ctl: --sim-state: keyboard-v38-k1.simstate: refused: "), std::string::npos)
         << read.err;
     EXPECT_EQ(test::readText(temp.file("keyboard-v38-k1.simstate.bad")), "V38SIMST but cut short");
+}
+
+// The next command would not see the write, so the script has to learn of it.
+TEST(CtlSimState, AStateThatCouldNotBeSavedFailsTheCommand) {
+    test::TempFolder temp;
+    setFileWriteFaultForTesting([](const std::string&) { return ENOSPC; });
+    Outcome write =
+        run({"--simulate", "--sim-state", temp.path(), "raw", "keyboard", "write-settings", "0x80", "01"});
+    setFileWriteFaultForTesting(nullptr);
+    EXPECT_EQ(write.status, 1);
+    EXPECT_EQ(write.out, "write-settings: 1\n");
+    EXPECT_NE(write.err.find(
+                  "v38ctl: --sim-state: keyboard-v38-k1.simstate: cannot save the virtual device state: "),
+              std::string::npos)
+        << write.err;
 }
 
 TEST(CtlSimState, AFolderThatCannotHoldTheStateOrAMissingSimulateIsAnError) {
