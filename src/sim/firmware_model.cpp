@@ -90,7 +90,22 @@ std::array<uint8_t, 64> FirmwareModel::statusAnswer(const uint8_t* request, uint
 }
 
 std::array<uint8_t, 64> FirmwareModel::handleCommand(const uint8_t* request, Route route) {
-    std::lock_guard lock(mutex_);
+    std::function<void()> listener;
+    std::array<uint8_t, 64> answer;
+    {
+        std::lock_guard lock(mutex_);
+        answer = handleCommandLocked(request, route);
+        if (sequenceEnded_) {
+            sequenceEnded_ = false;
+            listener = sequenceEndListener_;
+        }
+    }
+    if (listener)
+        listener();
+    return answer;
+}
+
+std::array<uint8_t, 64> FirmwareModel::handleCommandLocked(const uint8_t* request, Route route) {
     std::array<uint8_t, 64> answer = statusAnswer(request, kAnswerOk);
     auto finish = [&answer](uint8_t status) {
         answer[7] = status;
@@ -107,6 +122,8 @@ std::array<uint8_t, 64> FirmwareModel::handleCommand(const uint8_t* request, Rou
         return finish(kAnswerOk);
     case 0x02:
         inSequence_ = false;
+        sequenceEnded_ = writtenSinceSequenceEnd_;
+        writtenSinceSequenceEnd_ = false;
         return finish(kAnswerOk);
     case 0x1C:
         hostLighting_ = true;
@@ -129,6 +146,7 @@ std::array<uint8_t, 64> FirmwareModel::handleCommand(const uint8_t* request, Rou
         return finish(kAnswerError);
     if (target->write) {
         std::memcpy(memory.data() + offset, request + kData, length);
+        writtenSinceSequenceEnd_ = true;
     } else {
         if (target->region == MemoryRegion::Power)
             refreshPowerBlock(route);
@@ -203,6 +221,49 @@ bool FirmwareModel::hostLighting() const {
 bool FirmwareModel::inSequence() const {
     std::lock_guard lock(mutex_);
     return inSequence_;
+}
+
+FirmwareSnapshot FirmwareModel::snapshot() const {
+    std::lock_guard lock(mutex_);
+    FirmwareSnapshot snapshot;
+    snapshot.kindCode = kindCode_;
+    snapshot.regions = regions_;
+    snapshot.extra = saveExtraState();
+    return snapshot;
+}
+
+bool FirmwareModel::restore(const FirmwareSnapshot& snapshot, std::string& error) {
+    std::lock_guard lock(mutex_);
+    if (snapshot.kindCode != kindCode_) {
+        error = "it belongs to a device of kind " + std::to_string(snapshot.kindCode) + ", not " +
+                std::to_string(kindCode_);
+        return false;
+    }
+    for (size_t i = 0; i < kMemoryRegionCount; ++i) {
+        if (snapshot.regions[i].size() != regions_[i].size()) {
+            error = "memory region " + std::to_string(i) + " has " +
+                    std::to_string(snapshot.regions[i].size()) + " bytes, the device has " +
+                    std::to_string(regions_[i].size());
+            return false;
+        }
+    }
+    // The information block never changes, so a different one means another model or variant.
+    if (snapshot.regions[index(MemoryRegion::Info)] != regions_[index(MemoryRegion::Info)]) {
+        error = "it belongs to another model (its information block differs)";
+        return false;
+    }
+    if (!loadExtraState(snapshot.extra)) {
+        error =
+            "the device does not take its extra state (" + std::to_string(snapshot.extra.size()) + " bytes)";
+        return false;
+    }
+    regions_ = snapshot.regions;
+    return true;
+}
+
+void FirmwareModel::setSequenceEndListener(std::function<void()> listener) {
+    std::lock_guard lock(mutex_);
+    sequenceEndListener_ = std::move(listener);
 }
 
 } // namespace v38::sim

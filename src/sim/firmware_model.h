@@ -5,7 +5,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace v38::sim {
@@ -66,6 +68,14 @@ constexpr uint8_t kAnswerOk = 0x00;
 constexpr uint8_t kAnswerRefused = 0xFF; // bad checksum, unknown command, region the kind lacks
 constexpr uint8_t kAnswerError = 0xFE;   // offset or length outside the region
 
+// What a model keeps between runs: the bytes of every region (empty for a region the kind lacks)
+// and whatever state a derived model adds beyond its memory.
+struct FirmwareSnapshot {
+    uint8_t kindCode = 0;
+    std::array<std::vector<uint8_t>, kMemoryRegionCount> regions;
+    std::vector<uint8_t> extra;
+};
+
 class FirmwareModel {
 public:
     virtual ~FirmwareModel() = default;
@@ -97,6 +107,17 @@ public:
     bool hostLighting() const;
     bool inSequence() const;
 
+    // The whole memory, taken at one instant.
+    FirmwareSnapshot snapshot() const;
+    // Replaces the memory with a snapshot of this very model: same kind, every region of the same
+    // size, the same information block, extra state the model accepts. Otherwise nothing changes and
+    // error says why.
+    bool restore(const FirmwareSnapshot& snapshot, std::string& error);
+    // Called when a sequence (commands 1 ... 2) ends after memory was written since the last one
+    // ended; on the thread that sent the end command, without the model's lock held, so it may take
+    // a snapshot. Empty: nothing is called.
+    void setSequenceEndListener(std::function<void()> listener);
+
 protected:
     FirmwareModel(uint8_t kindCode, bool hasBattery);
     // Constructors only: makes a region of the given size, zero-filled; absent regions are refused.
@@ -106,10 +127,17 @@ protected:
     std::vector<uint8_t>& regionBytes(MemoryRegion region) { return regions_[index(region)]; }
     static size_t index(MemoryRegion region) { return static_cast<size_t>(region); }
 
+    // State a derived model keeps beyond its memory regions (a variant, a counter). Both run with
+    // mutex_ held. loadExtraState must check the bytes before it changes anything and return false
+    // for bytes it does not take; the defaults keep nothing and take only nothing.
+    virtual std::vector<uint8_t> saveExtraState() const { return {}; }
+    virtual bool loadExtraState(const std::vector<uint8_t>& bytes) { return bytes.empty(); }
+
     // Guards every region and flag; derived classes take it in their own entry points.
     mutable std::mutex mutex_;
 
 private:
+    std::array<uint8_t, 64> handleCommandLocked(const uint8_t* request, Route route);
     void refreshPowerBlock(Route route);
 
     uint8_t kindCode_;
@@ -117,6 +145,9 @@ private:
     bool cablePowered_ = false;
     bool hostLighting_ = false;
     bool inSequence_ = false;
+    bool writtenSinceSequenceEnd_ = false;
+    bool sequenceEnded_ = false; // set by handleCommandLocked, taken by handleCommand
+    std::function<void()> sequenceEndListener_;
     std::array<std::vector<uint8_t>, kMemoryRegionCount> regions_;
     std::array<bool, kMemoryRegionCount> present_{};
 };

@@ -37,6 +37,14 @@ bool parseAppOptions(const QStringList& arguments, AppOptions& options, QString&
                 error = "--simulate= needs a list of devices";
                 return false;
             }
+        } else if (arg == "--sim-state" || arg.startsWith("--sim-state=")) {
+            bool separate = arg == "--sim-state";
+            options.simStateFolder =
+                separate ? (i + 1 < arguments.size() ? arguments[++i] : QString()) : arg.mid(12);
+            if (options.simStateFolder.isEmpty()) {
+                error = "--sim-state needs a folder";
+                return false;
+            }
         } else if (arg == "--screenshot") {
             if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
                 error = "--screenshot needs a file name";
@@ -54,11 +62,15 @@ bool parseAppOptions(const QStringList& arguments, AppOptions& options, QString&
             return false;
         }
     }
+    if (!options.simStateFolder.isEmpty() && !options.simulate) {
+        error = "--sim-state needs --simulate";
+        return false;
+    }
     return true;
 }
 
 void printAppUsage(std::ostream& out) {
-    out << "Usage: v38-device [--simulate[=DEVICES]] [--screenshot FILE] [--help]\n"
+    out << "Usage: v38-device [--simulate[=DEVICES] [--sim-state DIR]] [--screenshot FILE] [--help]\n"
            "\n"
            "Configures V38 keyboards, mice, mouse pads and headsets.\n"
            "\n"
@@ -66,6 +78,9 @@ void printAppUsage(std::ostream& out) {
            "                        comma-separated list (keyboard, keyboard-receiver, mouse, "
            "mouse-receiver,\n"
            "                        mousepad, headset), all of the default set when omitted\n"
+           "  --sim-state DIR       (with --simulate) keep the virtual devices' memory in the folder DIR\n"
+           "                        (created when missing): loaded at start, saved after each completed\n"
+           "                        write and when the program ends, so settings survive a restart\n"
            "  --screenshot FILE     render the main window to a PNG file once it is laid out, then exit\n"
            "  --help                show this text\n"
            "\n"
@@ -93,11 +108,14 @@ bool readStyleSheet(const QString& path, QString& sheet, QString& problem) {
 }
 
 namespace {
-bool installSimulation(const AppOptions& options, const SimulationInstaller& installer) {
-    std::string error = "virtual devices are not part of this build";
-    if (installer && installer(options.simulateList.toStdString(), error))
+bool installSimulation(const AppOptions& options, const SimulationInstaller& installer,
+                       SimulationKeeper& keeper) {
+    std::string error = "--simulate: virtual devices are not part of this build";
+    SimulationRequest request{options.simulateList.toStdString(),
+                              QFile::encodeName(options.simStateFolder).toStdString()};
+    if (installer && installer(request, keeper, error))
         return true;
-    std::cerr << "v38-device: --simulate: " << error << "\n";
+    std::cerr << "v38-device: " << error << "\n";
     return false;
 }
 
@@ -169,7 +187,8 @@ int runApplication(int argc, char** argv, const SimulationInstaller& simulation)
         }
         if (!bus->isConnected())
             bus.reset();
-        if (options.simulate && !installSimulation(options, simulation))
+        SimulationKeeper simulationKeeper;
+        if (options.simulate && !installSimulation(options, simulation, simulationKeeper))
             return 2;
 
         // 6. The skin; 9. the main window and the loop.
@@ -190,10 +209,11 @@ int runApplication(int argc, char** argv, const SimulationInstaller& simulation)
         app.exec();
         exitCode = window->exitCode();
 
-        // 10. Shutdown: the window (its workers were stopped before the loop ended), then the bus
-        // name, then the fonts in reverse order.
+        // 10. Shutdown: the window (its workers were stopped before the loop ended), then the
+        // virtual devices' memory is saved, then the bus name, then the fonts in reverse order.
         devices.reset();
         window.reset();
+        simulationKeeper.reset();
         bus.reset();
     }
     for (size_t i = fonts.size(); i-- > 0;)

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -15,7 +16,8 @@ namespace v38 {
 struct AppOptions {
     bool help = false;
     bool simulate = false;
-    QString simulateList; // empty: the default virtual devices
+    QString simulateList;   // empty: the default virtual devices
+    QString simStateFolder; // empty: the virtual devices forget what was written
     QString screenshotPath;
 };
 
@@ -30,10 +32,18 @@ constexpr size_t kMaxStyleSheetBytes = 256 * 1024;
 // missing (problem empty) or cannot be used (problem says why).
 bool readStyleSheet(const QString& path, QString& sheet, QString& problem);
 
-// Installs the virtual devices named by a --simulate list (empty: the default set) as the process's
-// HID backend; false with a message when the list is wrong. The executable provides it, so the
+struct SimulationRequest {
+    std::string list;        // --simulate list; empty: the default set
+    std::string stateFolder; // --sim-state folder; empty: nothing is kept between runs
+};
+// Whatever keeps the virtual devices' memory; the program releases it after the window's workers
+// stopped, and releasing it saves the memory.
+using SimulationKeeper = std::shared_ptr<void>;
+// Installs the virtual devices a request names as the process's HID backend; false with a message
+// naming the option when the list or the folder is wrong. The executable provides it, so the
 // window's library never links the simulator.
-using SimulationInstaller = std::function<bool(const std::string& list, std::string& error)>;
+using SimulationInstaller =
+    std::function<bool(const SimulationRequest& request, SimulationKeeper& keeper, std::string& error)>;
 
 // The whole program; argc/argv are handed to QApplication. Returns the exit code.
 int runApplication(int argc, char** argv, const SimulationInstaller& simulation);

@@ -1,17 +1,39 @@
 // v38-device entry point: the program, with the virtual devices for --simulate.
 #include "core/hid/hid_backend.h"
 #include "gui/app/application.h"
+#include "sim/sim_state_store.h"
 #include "sim/simulation.h"
 
+#include <iostream>
+
 int main(int argc, char** argv) {
-    return v38::runApplication(argc, argv, [](const std::string& list, std::string& error) {
-        std::vector<v38::sim::Identity> identities = v38::sim::defaultSimulationIdentities();
-        if (!list.empty()) {
-            identities.clear();
-            if (!v38::sim::parseIdentityList(list, identities, error))
-                return false;
-        }
-        v38::setProcessHidBackend(v38::sim::makeSimulation(identities));
-        return true;
-    });
+    return v38::runApplication(
+        argc, argv,
+        [](const v38::SimulationRequest& request, v38::SimulationKeeper& keeper, std::string& error) {
+            std::vector<v38::sim::Identity> identities = v38::sim::defaultSimulationIdentities();
+            if (!request.list.empty()) {
+                identities.clear();
+                if (!v38::sim::parseIdentityList(request.list, identities, error)) {
+                    error = "--simulate: " + error;
+                    return false;
+                }
+            }
+            std::shared_ptr<v38::sim::VirtualHidBackend> backend = v38::sim::makeSimulation(identities);
+            if (!request.stateFolder.empty()) {
+                std::shared_ptr<v38::sim::SimStateStore> state = v38::sim::SimStateStore::open(
+                    request.stateFolder,
+                    [](const std::string& message) {
+                        std::cerr << "v38-device: --sim-state: " << message << '\n';
+                    },
+                    error);
+                if (!state) {
+                    error = "--sim-state " + error;
+                    return false;
+                }
+                state->attach(*backend);
+                keeper = state;
+            }
+            v38::setProcessHidBackend(backend);
+            return true;
+        });
 }

@@ -2,6 +2,7 @@
 
 #include "core/platform/debug_log.h"
 #include "core/platform/file_io.h"
+#include "sim/sim_state_store.h"
 #include "tools/v38ctl/ctl_options.h"
 #include "tools/v38ctl/device_setting_command.h"
 #include "tools/v38ctl/devices_command.h"
@@ -107,6 +108,11 @@ Options:
                       Example: --fault 6:3=status-fe
                       Repeat the option for several faults.
   --latency MS        (with --simulate) time each virtual report takes, in milliseconds
+  --sim-state DIR     (with --simulate) keep the virtual devices' memory in the folder DIR
+                      (created when missing): loaded at start, saved after each completed write
+                      sequence and when v38ctl ends, so the next command reads what this one
+                      wrote. One file per device model ("keyboard-v38-k1.simstate"); a file that
+                      cannot be used is set aside as NAME.bad and the device starts as new.
   --trace             write each command packet and its answer to stderr
   -h, --help          show this help
 
@@ -159,6 +165,12 @@ bool parseOptions(std::vector<std::string>& args, CtlOptions& options, bool& hel
             }
         } else if (arg == "--trace") {
             options.trace = true;
+        } else if (arg == "--sim-state") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                err << "v38ctl: --sim-state needs a folder\n";
+                return false;
+            }
+            options.simStateFolder = args[++i];
         } else if (arg == "--fault" || arg == "--latency") {
             if (i + 1 >= args.size()) {
                 err << "v38ctl: " << arg << " needs a value\n";
@@ -186,6 +198,10 @@ bool parseOptions(std::vector<std::string>& args, CtlOptions& options, bool& hel
     args.erase(args.begin(), args.begin() + static_cast<long>(i));
     if (!options.simulate && (!options.faults.empty() || options.latencyMicroseconds)) {
         err << "v38ctl: --fault and --latency need --simulate\n";
+        return false;
+    }
+    if (!options.simulate && !options.simStateFolder.empty()) {
+        err << "v38ctl: --sim-state needs --simulate\n";
         return false;
     }
     return true;
@@ -220,9 +236,10 @@ int runInvocation(const std::vector<std::string>& arguments, std::ostream& out, 
         err << "v38ctl: no command given (see v38ctl --help)\n";
         return 2;
     }
+    std::unique_ptr<sim::SimStateStore> simState;
     if (options.simulate) {
         std::string error;
-        if (!installSimulation(options, error)) {
+        if (!installSimulation(options, simState, err, error)) {
             err << "v38ctl: " << error << '\n';
             return 2;
         }
@@ -267,6 +284,9 @@ int runInvocation(const std::vector<std::string>& arguments, std::ostream& out, 
     }
     if (options.trace)
         setDebugSink(std::move(previous));
+    // A script must learn that the next command will not see what this one wrote.
+    if (simState && !simState->saveAll() && status == 0)
+        status = 1;
     return status;
 }
 

@@ -1,13 +1,15 @@
 #include "tools/v38ctl/ctl_options.h"
 
 #include "sim/fault_rule.h"
+#include "sim/sim_state_store.h"
 #include "sim/simulation.h"
 
 #include <chrono>
 
 namespace v38::ctl {
 
-bool installSimulation(const CtlOptions& options, std::string& error) {
+bool installSimulation(const CtlOptions& options, std::unique_ptr<sim::SimStateStore>& state,
+                       std::ostream& err, std::string& error) {
     std::vector<sim::Identity> identities = sim::defaultSimulationIdentities();
     if (!options.simulateList.empty()) {
         identities.clear();
@@ -26,6 +28,16 @@ bool installSimulation(const CtlOptions& options, std::string& error) {
         backend->addFault(rule);
     }
     backend->setLatency(std::chrono::microseconds(options.latencyMicroseconds));
+    if (!options.simStateFolder.empty()) {
+        state = sim::SimStateStore::open(
+            options.simStateFolder,
+            [&err](const std::string& message) { err << "v38ctl: --sim-state: " << message << '\n'; }, error);
+        if (!state) {
+            error = "--sim-state " + error;
+            return false;
+        }
+        state->attach(*backend);
+    }
     setProcessHidBackend(backend);
     return true;
 }

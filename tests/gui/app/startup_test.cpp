@@ -238,9 +238,15 @@ TEST(AppOptions, TheCommandLine) {
     ASSERT_TRUE(parseAppOptions({"--simulate=keyboard,mouse", "--screenshot=x.png"}, list, error));
     EXPECT_EQ(list.simulateList, "keyboard,mouse");
     EXPECT_EQ(list.screenshotPath, "x.png");
+    AppOptions kept;
+    ASSERT_TRUE(parseAppOptions({"--simulate", "--sim-state", "/tmp/state"}, kept, error));
+    EXPECT_EQ(kept.simStateFolder, "/tmp/state");
+    ASSERT_TRUE(parseAppOptions({"--sim-state=s", "--simulate=mouse"}, kept, error));
+    EXPECT_EQ(kept.simStateFolder, "s");
     for (const QStringList& bad :
          {QStringList{"--screenshot"}, QStringList{"--bogus"}, QStringList{"--screenshot="},
-          QStringList{"--simulate="}, QStringList{"--simulate= "}}) {
+          QStringList{"--simulate="}, QStringList{"--simulate= "}, QStringList{"--sim-state", "/tmp/state"},
+          QStringList{"--simulate", "--sim-state"}, QStringList{"--simulate", "--sim-state="}}) {
         AppOptions rejected;
         EXPECT_FALSE(parseAppOptions(bad, rejected, error)) << bad.join(' ').toStdString();
         EXPECT_FALSE(error.isEmpty());
@@ -248,6 +254,7 @@ TEST(AppOptions, TheCommandLine) {
     std::ostringstream usage;
     printAppUsage(usage);
     EXPECT_NE(usage.str().find("--screenshot FILE"), std::string::npos);
+    EXPECT_NE(usage.str().find("--sim-state DIR"), std::string::npos);
 }
 
 TEST(StyleSheet, OnlyABoundedRegularFileIsRead) {
@@ -414,6 +421,44 @@ TEST_F(ScreenshotTest, TheScreenshotIsTheLaidOutWindow) {
         for (int x = 0; x < 200 && !charge; ++x)
             charge = image.pixelColor(x, y).name() == "#3ddc84";
     EXPECT_TRUE(charge);
+}
+
+TEST_F(ScreenshotTest, TheVirtualDevicesKeepTheirMemoryInTheStateFolder) {
+    const QString state = dir.path() + "/state";
+    auto ctl = [&state](const QStringList& args) {
+        QProcess tool;
+        tool.start(V38_CTL_PATH, QStringList{"--simulate", "--sim-state", state} + args);
+        EXPECT_TRUE(tool.waitForFinished(10000));
+        EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        return QString::fromUtf8(tool.readAllStandardOutput());
+    };
+    // Bytes past the keyboard's eight mode records, which the window never writes.
+    ctl({"raw", "keyboard", "write-settings", "0xF8", "a1a2a3"});
+
+    auto start = [this](const QString& folder) {
+        auto program = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
+        env.insert("XDG_DATA_HOME", dir.path() + "/data");
+        program->setProcessEnvironment(env);
+        program->start(V38_DEVICE_PATH,
+                       {"--simulate", "--sim-state", folder, "--screenshot", dir.path() + "/x.png"});
+        EXPECT_TRUE(program->waitForFinished(30000));
+        return program;
+    };
+    std::unique_ptr<QProcess> window = start(state);
+    EXPECT_EQ(window->exitCode(), 0);
+    EXPECT_FALSE(window->readAllStandardError().contains("--sim-state"));
+    EXPECT_TRUE(QFile::exists(dir.path() + "/x.png"));
+    // The window started from what the tool wrote and saved it again at its end.
+    EXPECT_EQ(ctl({"raw", "keyboard", "read-settings", "0xF8", "3"}), "read-settings: 1\n  0000: a1 a2 a3\n");
+
+    std::unique_ptr<QProcess> refused = start(dir.path() + "/x.png");
+    EXPECT_EQ(refused->exitCode(), 2);
+    const QString err = QString::fromLocal8Bit(refused->readAllStandardError());
+    EXPECT_TRUE(err.contains("v38-device: --sim-state " + dir.path() + "/x.png: not a folder\n"))
+        << err.toStdString();
 }
 
 TEST_F(ScreenshotTest, AScreenshotThatCannotBeWrittenSaysWhy) {
