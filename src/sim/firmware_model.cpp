@@ -129,6 +129,7 @@ std::array<uint8_t, 64> FirmwareModel::handleCommand(const uint8_t* request, Rou
         return finish(kAnswerError);
     if (target->write) {
         std::memcpy(memory.data() + offset, request + kData, length);
+        wrote(target->region, offset, length);
     } else {
         if (target->region == MemoryRegion::Power)
             refreshPowerBlock(route);
