@@ -1,5 +1,6 @@
 #include "core/devices/mouse/mouse_mode_record.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace v38 {
@@ -74,9 +75,11 @@ const std::vector<RecordGroup>& mouseRecordGroups() {
         {"speed", kSpeed, 1},
         {"direction", kDirection, 1},
         {"colour", kMultiColour, 4},
+        {"flags", 9, 2},
         {"polling rate", kPolling, 1},
         {"dpi stages", kActiveStage, kStages + kStageSize * kMouseStageCount - kActiveStage},
-        {"settings", kByte59, kMouseRecordWriteSize - kByte59},
+        // Byte 59, the screen size and the correction entry.
+        {"flags", kByte59, kMouseRecordWriteSize - kByte59},
     };
     return groups;
 }
@@ -84,7 +87,8 @@ const std::vector<RecordGroup>& mouseRecordGroups() {
 std::vector<std::string> differingGroups(const uint8_t* written, const uint8_t* readBack) {
     std::vector<std::string> names;
     for (const RecordGroup& group : mouseRecordGroups())
-        if (std::memcmp(written + group.offset, readBack + group.offset, group.length) != 0)
+        if (std::memcmp(written + group.offset, readBack + group.offset, group.length) != 0 &&
+            std::find(names.begin(), names.end(), group.name) == names.end())
             names.push_back(group.name);
     return names;
 }

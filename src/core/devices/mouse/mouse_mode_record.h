@@ -66,7 +66,8 @@ uint8_t codeOfEffect(const std::vector<int>& valueList, int effect);
 // A stage read from the record.
 DpiStage stageOfRecord(const uint8_t* record, int stage);
 
-// The owned byte groups that differ between what was written and what was read back.
+// The owned byte groups (every written byte but the slot byte, which reads back as the active slot),
+// and those that differ between what was written and what was read back, each named once.
 struct RecordGroup {
     const char* name;
     size_t offset;
