@@ -115,18 +115,28 @@ void CZelvixMouseDevice::onDeviceReselected() {
     refreshPanel();
 }
 
-int CZelvixMouseDevice::adoptOnboardRecord() {
+int CZelvixMouseDevice::readOnboardRecord(int& slot, MouseRecordBytes& record) {
     DeviceLink& link = commandLink();
     if (!link.isOpen() || !reachable())
         return kMouseNotReachable;
     uint8_t slotByte = 0;
     if (link.readSettings(&slotByte, 1, 0) != kLinkOk)
         return kMouseNotReachable;
-    MouseRecordBytes record{};
-    if (link.readSettings(record.data(), record.size(),
-                          static_cast<uint16_t>(slotByte * kMouseRecordStride)) != kLinkOk)
+    MouseRecordBytes read{};
+    if (link.readSettings(read.data(), read.size(), static_cast<uint16_t>(slotByte * kMouseRecordStride)) !=
+        kLinkOk)
         return kMouseNotReachable;
-    record[mouse_record::kSlot] = slotByte;
+    read[mouse_record::kSlot] = slotByte;
+    slot = slotByte;
+    record = read;
+    return kMouseDone;
+}
+
+int CZelvixMouseDevice::adoptOnboardRecord() {
+    int slotByte = 0;
+    MouseRecordBytes record{};
+    if (readOnboardRecord(slotByte, record) != kMouseDone)
+        return kMouseNotReachable;
     record[9] = 0;
     mirror_ = record;
     activeSlot_ = slotByte;
@@ -276,6 +286,34 @@ int CZelvixMouseDevice::writeModeRecord(int slot, int byte0, int byte59, int scr
         return kMouseRecordDiffers;
     }
     return kMouseDone;
+}
+
+std::vector<CZelvixMouseDevice::ApplyStep> CZelvixMouseDevice::applyKeyAssignment() {
+    std::vector<ApplyStep> steps;
+    const int macros = writeMacros(collectUsedMacros());
+    steps.push_back({"macros", macros, macros == 0});
+    if (macros != 0) {
+        steps.push_back({"key-table", 0, false, true});
+        return steps;
+    }
+    const int keys = writeKeyTableFromProfile(0);
+    steps.push_back({"key-table", keys, keys == kMouseDone});
+    saveProfile();
+    return steps;
+}
+
+std::vector<CZelvixMouseDevice::ApplyStep> CZelvixMouseDevice::applySelectedProfile() {
+    commitAndReloadProfile();
+    repairMacroBindings();
+    refreshPanel();
+    std::vector<ApplyStep> steps;
+    const int record = writeModeRecord();
+    steps.push_back({"mode-record", record, record == kMouseDone});
+    for (const ApplyStep& step : applyKeyAssignment())
+        steps.push_back(step);
+    const int recoil = writeRecoilPatterns();
+    steps.push_back({"recoil", recoil, recoil == kMouseDone});
+    return steps;
 }
 
 // Lighting.

@@ -104,6 +104,22 @@ public:
     // adopted; 0 (the profile untouched) when the mouse cannot be reached or a read failed.
     int adoptOnboardRecord();
     const MouseRecordBytes& mirror() const { return mirror_; }
+    // Reads the active slot and its 71-byte record, changing nothing. 1, or 0 when the mouse cannot be
+    // reached or a read failed.
+    int readOnboardRecord(int& slot, MouseRecordBytes& record);
+
+    // Writes the selected profile as selecting it in the window does: the profile reloaded and its
+    // macro bindings repaired, then the mode record, the macros, the key table (not after a failed
+    // macro image: its keys would run macros the mouse does not hold) and the recoil patterns.
+    struct ApplyStep {
+        const char* name; // "mode-record", "macros", "key-table", "recoil"
+        int result;
+        bool done;
+        bool skipped = false;
+    };
+    std::vector<ApplyStep> applySelectedProfile();
+    // Key assignment applied: the macros the keys use, then (when they were written) the key table.
+    std::vector<ApplyStep> applyKeyAssignment();
     int activeSlot() const { return activeSlot_.load(); }
 
     // DPI stages and settings of the profile.

@@ -61,7 +61,7 @@ TEST(MouseModeRecord, OwnedGroupsCoverTheWrittenBytesButTheSlot) {
     MouseRecordBytes changed = record;
     changed[mouse_record::kStages + 9 * 4 + 2] ^= 1;
     changed[0] ^= 1;
-    EXPECT_EQ(differingGroups(record.data(), changed.data()), std::vector<std::string>{"dpi stages"});
+    EXPECT_EQ(differingGroups(record.data(), changed.data()), std::vector<std::string>{"dpi-stages"});
 }
 
 } // namespace

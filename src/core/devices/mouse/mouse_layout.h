@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/devices/mouse/dpi_scale.h"
+#include "core/profiles/default_key_tables.h"
 
 #include <array>
 #include <cstddef>
@@ -12,12 +13,8 @@
 
 namespace v38 {
 
-constexpr int kMouseButtonCount = 11;
 constexpr int kMouseLedCount = 15;
 constexpr uint8_t kNoKeySlot = 170;
-
-// Default key function of button positions 0-10.
-const std::array<std::array<uint8_t, 3>, kMouseButtonCount>& mouseButtonTable();
 
 struct MouseLayout {
     std::array<uint8_t, 34> info{};
@@ -28,7 +25,8 @@ struct MouseLayout {
     DpiScale dpi;
 
     size_t macroCapacity() const { return size_t{info[6]} * 128; }
-    // Builds keySlots from defaultKeyTable: each button takes the first slot holding its default.
+    // Builds keySlots from defaultKeyTable: each button takes the first slot holding its default
+    // (kMouseButtonTable).
     void buildKeySlotMap();
     void clear() { *this = MouseLayout{}; }
 };

@@ -76,8 +76,8 @@ const std::vector<RecordGroup>& mouseRecordGroups() {
         {"direction", kDirection, 1},
         {"colour", kMultiColour, 4},
         {"flags", 9, 2},
-        {"polling rate", kPolling, 1},
-        {"dpi stages", kActiveStage, kStages + kStageSize * kMouseStageCount - kActiveStage},
+        {"polling-rate", kPolling, 1},
+        {"dpi-stages", kActiveStage, kStages + kStageSize * kMouseStageCount - kActiveStage},
         // Byte 59, the screen size and the correction entry.
         {"flags", kByte59, kMouseRecordWriteSize - kByte59},
     };
