@@ -1,17 +1,49 @@
 // The mouse's device object against the virtual mouse's memory: layout, mode record, adoption, key
 // table, macros, recoil image, receiver guard, onboard changes and clicks.
+#include "core/devices/device_objects.h"
 #include "core/lighting/mouse_light_names.h"
 #include "core/macros/macro_store.h"
 #include "core/profiles/json_file.h"
 #include "mouse_device_fixture.h"
 
 #include <filesystem>
+#include <set>
 #include <thread>
 
 namespace v38::sim {
 namespace {
 
 using namespace mouse_record;
+
+TEST_F(MouseDeviceTest, TheVirtualMousePlaysExactlyTheProgramEffectCodes) {
+    std::set<int> program;
+    for (int code : mouseLightValueList())
+        program.insert(code);
+    std::set<int> firmwareCodes;
+    for (int code = 0; code < 256; ++code)
+        if (MouseFirmware::knowsEffectCode(static_cast<uint8_t>(code)))
+            firmwareCodes.insert(code);
+    EXPECT_EQ(program, firmwareCodes);
+}
+
+TEST_F(MouseDeviceTest, TheDeviceListKindMakesAMouseThatAttachesAndRunsItsLights) {
+    DeviceSetup setup = deviceSetupOf(kKindIndexMouse, SupportedInterfaceTable()[kRowMouse]);
+    setup.backend = backend;
+    setup.folders = {home.path() + "data", V38_SOURCE_DIR "/"};
+    setup.currentProfileName = "profile1";
+    std::unique_ptr<CZelvixUSBDevice> object = makeDeviceObject(std::move(setup));
+    auto* mouse = dynamic_cast<CZelvixMouseDevice*>(object.get());
+    ASSERT_NE(mouse, nullptr);
+    object->setSoftwareLightingControl(false);
+    ASSERT_TRUE(
+        object->commandLink().openRoute(LinkRoute::Receiver, commandPath(Identity::MouseReceiver), 2));
+    object->onDeviceAttached();
+    EXPECT_EQ(mouse->layout().keySlots.size(), 11u);
+    EXPECT_EQ(mouse->stages().size(), 5u);
+    EXPECT_TRUE(object->lightThreadRunning());
+    object->onDeviceReselected();
+    EXPECT_EQ(mouse->mirror()[kEffect], 0x22);
+}
 
 TEST_F(MouseDeviceTest, FirstAttachMapsButtonsToTheMouseKeySlotsAndReadsTheDpiScale) {
     auto mouse = attachedMouse();

@@ -46,10 +46,12 @@ TEST(MouseLightNames, ValueListTranslatesBothWays) {
 TEST(MouseModeRecord, OwnedGroupsCoverTheWrittenBytesButTheSlot) {
     MouseRecordSource source;
     source.activeStage = 7; // no such stage
+    source.pollingRate = 9; // no such rate
     source.stages.assign(6, DpiStage{1, 1, 0x1234, 0x0102, 9, 8, 7});
     source.corrections = {{5, 6, 0, "off"}, {7, 8, 1, "on"}};
     const MouseRecordBytes record = buildMouseRecord(source);
     EXPECT_EQ(record[mouse_record::kActiveStage], 0);
+    EXPECT_EQ(record[mouse_record::kPolling], 0);
     EXPECT_EQ(record[mouse_record::kCorrectionMinSq], 8);
     EXPECT_EQ(record[mouse_record::kCorrectionThreshold], 7);
     EXPECT_EQ(record[58], 7); // stage 4's blue; a sixth stage is not written

@@ -18,7 +18,7 @@ MouseRecordBytes buildMouseRecord(const MouseRecordSource& source) {
     record[kRed] = source.light.red;
     record[kRed + 1] = source.light.green;
     record[kRed + 2] = source.light.blue;
-    record[kPolling] = source.pollingRate;
+    record[kPolling] = source.pollingRate < kMousePollingRates ? source.pollingRate : 0;
     record[kActiveStage] = static_cast<uint8_t>(
         source.activeStage >= 0 && source.activeStage < kMouseStageCount ? source.activeStage : 0);
     for (size_t s = 0; s < source.stages.size() && s < static_cast<size_t>(kMouseStageCount); ++s) {

@@ -54,7 +54,8 @@ struct MouseRecordSource {
     std::vector<CorrectionEntry> corrections;
 };
 
-// Zero-filled, then every owned byte from the source. An active stage outside 0-4 is written as 0.
+// Zero-filled, then every owned byte from the source. An active stage outside 0-4 and a polling rate
+// outside 0-4 are written as 0.
 MouseRecordBytes buildMouseRecord(const MouseRecordSource& source);
 
 // The effect number whose value-list code is code, or -1.
