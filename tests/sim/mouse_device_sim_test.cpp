@@ -272,6 +272,30 @@ TEST_F(MouseDeviceTest, ThroughTheReceiverWritesWaitForTheWirelessLink) {
     EXPECT_EQ(requestsOf(6) + requestsOf(9) + requestsOf(5) + requestsOf(1), 0u);
 }
 
+TEST_F(MouseDeviceTest, PowerStateComesThroughTheReceiverWhileItReachesTheMouse) {
+    PowerPanel panel(kKindMouseCable, 0);
+    DeviceSetup setup = deviceSetupOf(kKindIndexMouse, SupportedInterfaceTable()[kRowMouse]);
+    setup.backend = backend;
+    setup.powerPanel = &panel;
+    setup.folders = {home.path() + "data", V38_SOURCE_DIR "/"};
+    CZelvixMouseDevice mouse(std::move(setup));
+    ASSERT_TRUE(mouse.commandLink().openRoute(LinkRoute::Receiver, commandPath(Identity::MouseReceiver), 2));
+    firmware().setBatteryLevel(80);
+
+    backend->setWirelessOn(Identity::MouseReceiver, false);
+    mouse.refreshPowerState();
+    EXPECT_FALSE(panel.powerBlock().has_value());
+    backend->setWirelessOn(Identity::MouseReceiver, true);
+    mouse.pausePowerPolling(true);
+    mouse.refreshPowerState();
+    EXPECT_FALSE(panel.powerBlock().has_value());
+    mouse.pausePowerPolling(false);
+    mouse.refreshPowerState();
+    ASSERT_TRUE(panel.powerBlock().has_value());
+    EXPECT_EQ(panel.powerBlock()->text, "80%");
+    EXPECT_EQ(panel.powerBlock()->wirelessLogo, PowerBlockView::Logo::Shown);
+}
+
 TEST_F(MouseDeviceTest, DpiWritesFollowTheDeviceScale) {
     firmware().selectSensor(MouseSensor::Linear);
     auto mouse = attachedMouse();
