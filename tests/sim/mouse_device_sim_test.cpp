@@ -245,6 +245,26 @@ TEST_F(MouseDeviceTest, KeyTableRenumbersMacrosIntoTheMouseSlotsAndShortListsKee
     EXPECT_EQ(mouse->writeKeyTableFromProfile(0), kMouseLayoutChanged);
 }
 
+TEST_F(MouseDeviceTest, ProfileSwitchAndDefaultsReachTheRecord) {
+    auto mouse = attachedMouse();
+    ASSERT_EQ(mouse->setStageDpi(0, 1000), kMouseDone);
+    mouse->saveProfile();
+    // Another profile: its own file, made from the defaults.
+    mouse->setProfileName("second");
+    mouse->commitAndReloadProfile();
+    EXPECT_EQ(mouse->stages()[0].dpiX, 3);
+    EXPECT_TRUE(std::filesystem::exists(mouse->dataFolder() + "second.Json"));
+    mouse->setProfileName("profile1");
+    mouse->commitAndReloadProfile();
+    EXPECT_EQ(mouse->stages()[0].dpiX, 8);
+    // Restore defaults: the profile file and the record take the default stages.
+    mouse->loadDefaultProfile();
+    ASSERT_EQ(mouse->writeModeRecord(), kMouseDone);
+    EXPECT_EQ(record(0)[kStages + 2], 3);
+    mouse->commitAndReloadProfile();
+    EXPECT_EQ(mouse->stages()[0].dpiX, 3);
+}
+
 TEST_F(MouseDeviceTest, RecoilImageGoesToRecoilMemory) {
     auto mouse = attachedMouse();
     ASSERT_EQ(mouse->writeRecoilPatterns(), kMouseDone);

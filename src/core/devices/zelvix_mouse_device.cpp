@@ -25,6 +25,7 @@ uint8_t clampLevel(uint8_t value) {
 CZelvixMouseDevice::CZelvixMouseDevice(DeviceSetup setup)
     : CZelvixUSBDevice(std::move(setup)), lighting_(kKindIndexMouse, kMouseLedCount, clock()),
       valueList_(mouseLightValueList()) {
+    profileName_ = currentProfileName();
     profile_.setDefaultProfilePath(defaultProfilePath());
     profile_.setProfilePath(defaultProfilePath());
     lighting_.withEngine([](LightingEngine& engine, EffectSet&, LightLoop&) {
@@ -163,8 +164,8 @@ int CZelvixMouseDevice::adoptOnboardRecord() {
 
 void CZelvixMouseDevice::setProfileFilePaths() {
     const std::string folder = dataFolder();
-    if (!folder.empty() && !currentProfileName().empty())
-        profile_.setProfilePath(folder + currentProfileName() + ".Json");
+    if (!folder.empty() && isSafePathComponent(profileName_))
+        profile_.setProfilePath(folder + profileName_ + ".Json");
     if (!folder.empty() && !lightConfigName().empty())
         profile_.setLightConfigPath(folder + lightConfigName() + ".config");
 }

@@ -64,7 +64,10 @@ public:
 
     // ProfileAbility.
     void setProfileFilePaths() override;
-    std::string profileName() const override { return currentProfileName(); }
+    std::string profileName() const override { return profileName_; }
+    // The profile list's current profile identifier (its file is the data folder's name + ".Json");
+    // commitAndReloadProfile loads it.
+    void setProfileName(const std::string& name) { profileName_ = name; }
     void saveProfile() override { profile_.save(); }
     void loadDefaultProfile() override;
     void loadNameLists() override;
@@ -173,6 +176,7 @@ private:
     MouseSystemSettings settings_;
     std::vector<int> valueList_;
     std::vector<std::string> macroNames_;
+    std::string profileName_;
     int selectedKey_ = -1;
     int screenWidth_ = 1920;
     int screenHeight_ = 1080;
