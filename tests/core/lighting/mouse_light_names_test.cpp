@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace v38 {
@@ -30,6 +32,18 @@ TEST(MouseLightNames, OneDistinctCodeAndTextPerEffectOfTheMouse) {
     EXPECT_EQ(codes.size(), names.size());
     EXPECT_EQ(texts.size(), names.size());
     EXPECT_TRUE(mouseAreaLightNames().empty());
+}
+
+TEST(MouseLightNames, EveryNameHasItsTextInBothLanguages) {
+    for (const char* file : {"/skin/lan_en.xml", "/skin/lan_cn.xml"}) {
+        std::ifstream in(std::string(V38_SOURCE_DIR) + file);
+        std::stringstream text;
+        text << in.rdbuf();
+        for (const DefaultLightName& name : mouseDefaultLightNames()) {
+            EXPECT_NE(text.str().find(std::string("<Text id=\"") + name.textId + "\">"), std::string::npos)
+                << file << ' ' << name.textId;
+        }
+    }
 }
 
 TEST(MouseLightNames, ValueListTranslatesBothWays) {
