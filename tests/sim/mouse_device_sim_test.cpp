@@ -354,7 +354,14 @@ TEST_F(MouseDeviceTest, OnboardChangesAndClicksComeThroughTheSyncThread) {
     mouse->refreshPanel();
     EXPECT_EQ(mouse->profile().activeDpiStage(), 2);
 
-    // A click is left for the light thread; with none running it waits.
+    // Through the receiver: the profile button counts, a click report does not.
+    input.open(consumerPath(Identity::MouseReceiver), kKindMouseReceiver);
+    ASSERT_TRUE(sendMouseClick(*backend, Identity::MouseReceiver));
+    ASSERT_TRUE(pressMouseProfileButton(*backend, Identity::MouseReceiver, 5));
+    ASSERT_TRUE(waitFor([&] { return mouse->activeSlot() == 5; }));
+    EXPECT_EQ(mouse->deviceLighting().pendingClicks(), 0);
+
+    // A click on the cable is left for the light thread; with none running it waits.
     ASSERT_TRUE(sendMouseClick(*backend, Identity::Mouse));
     ASSERT_TRUE(waitFor([&] { return mouse->deviceLighting().pendingClicks() == 1; }));
     input.stopAll();
