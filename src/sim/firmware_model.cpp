@@ -147,6 +147,7 @@ std::array<uint8_t, 64> FirmwareModel::handleCommandLocked(const uint8_t* reques
     if (target->write) {
         std::memcpy(memory.data() + offset, request + kData, length);
         writtenSinceSequenceEnd_ = true;
+        wrote(target->region, offset, length);
     } else {
         if (target->region == MemoryRegion::Power)
             refreshPowerBlock(route);

@@ -125,6 +125,11 @@ protected:
     void fillInfo(uint16_t firmwareVersion, uint8_t profileSlots, uint8_t ledCount, uint8_t keySlots,
                   uint8_t macroUnits, const char* modelName);
     std::vector<uint8_t>& regionBytes(MemoryRegion region) { return regions_[index(region)]; }
+    // Called with the lock held after a command wrote length bytes at offset of region; a model may
+    // take back what its firmware would not keep.
+    virtual void wrote(MemoryRegion /*region*/, size_t /*offset*/, size_t /*length*/) {}
+    // Between commands 1 and 2; for use with the lock held.
+    bool inSequenceLocked() const { return inSequence_; }
     static size_t index(MemoryRegion region) { return static_cast<size_t>(region); }
 
     // State a derived model keeps beyond its memory regions (a variant, a counter). Both run with

@@ -1,6 +1,7 @@
 #include "core/devices/device_objects.h"
 
 #include "core/devices/generic_device.h"
+#include "core/devices/zelvix_mouse_device.h"
 
 namespace v38 {
 
@@ -9,7 +10,7 @@ std::unique_ptr<CZelvixUSBDevice> makeDeviceObject(DeviceSetup setup) {
     case kKindIndexKeyboard:
         return std::make_unique<GenericDevice>(std::move(setup));
     case kKindIndexMouse:
-        return std::make_unique<GenericDevice>(std::move(setup));
+        return std::make_unique<CZelvixMouseDevice>(std::move(setup));
     default:
         // The mouse pad and the headset until their families exist.
         return std::make_unique<GenericDevice>(std::move(setup));

@@ -127,6 +127,12 @@ void DeviceLighting::startLightThread(LinkState link) {
     thread_.start([this, link = std::move(link)](std::stop_token token) { runLightThread(token, link); });
 }
 
+void DeviceLighting::requestClick() {
+    pendingClicks_.fetch_add(1);
+    std::lock_guard guard(lock_);
+    wakeLocked();
+}
+
 WorkerThread::StopResult DeviceLighting::stopLightThread() {
     WorkerThread::StopResult result = thread_.stop(milliseconds(1000));
     if (result != WorkerThread::StopResult::NotRunning)
@@ -146,6 +152,8 @@ void DeviceLighting::runLightThread(std::stop_token token, const LinkState& link
     loop_.start(clock_.now());
     bool idle = false;
     while (!token.stop_requested()) {
+        if (pendingClicks_.exchange(0) > 0)
+            effects_->click();
         const bool open = !link.open || link.open();
         // A closed link, or synchronised lighting driving the device: no frames; look again every
         // 100 ms or when something changes.

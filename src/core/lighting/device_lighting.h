@@ -73,6 +73,12 @@ public:
     // Times the light thread woke (for measurements).
     uint64_t wakeCount() const { return wakeCount_.load(); }
 
+    // A click from an input thread: the light thread plays it (effects' click) before its next frame,
+    // so the LED state is only ever changed on the light thread.
+    void requestClick();
+    // Clicks requested and not yet played.
+    int pendingClicks() const { return pendingClicks_.load(); }
+
     void setFrameListener(FrameListener listener);
     // The newest computed frame and its number (0 before the first).
     uint64_t newestFrame(LedFrame& frame) const;
@@ -106,6 +112,7 @@ private:
     FrameListener listener_;
 
     std::atomic<uint64_t> wakeCount_{0};
+    std::atomic<int> pendingClicks_{0};
     WorkerThread thread_;
 };
 

@@ -40,6 +40,8 @@ public:
     virtual void setAudioLightInfo(const AudioLightSetting& /*info*/) {}
     virtual void feedAudioLevels(const int32_t* /*levels*/, size_t /*count*/) {}
     virtual void feedExternalColour(const uint8_t* /*values*/, size_t /*count*/) {}
+    // A click of the device, played on the light thread (the mouse's click flash).
+    virtual void click() {}
 };
 
 } // namespace v38

@@ -23,7 +23,7 @@ public:
     // A new effect restarts the running light with the ring's first position set.
     void effectApplied(bool changed) override;
     // A click on the wired channel while effect 6 runs.
-    void click();
+    void click() override;
 
 private:
     void groupWave();

@@ -84,6 +84,9 @@ void printAppUsage(std::ostream& out) {
            "  --screenshot FILE     render the main window to a PNG file once it is laid out, then exit\n"
            "  --help                show this text\n"
            "\n"
+           "The virtual mouse has the 13093 sensor (two-part DPI scale, 200-12000 DPI);\n"
+           "V38_SIM_MOUSE_SENSOR=linear gives it a linear sensor (100-26050 DPI in steps of 50).\n"
+           "\n"
            "V38_DEBUG=1 sends the diagnostic stream to stderr.\n";
 }
 

@@ -73,6 +73,21 @@ Commands:
                               "LightList" (a profile file too)
   udev-rules [--output FILE]  print (or write) the udev rule giving the seat's user access
 
+The mouse (on its cable when plugged, else through its receiver), attached as the window does:
+  apply mouse [--verify]      write the selected profile as selecting it does: one line per step
+                              "STEP RESULT ok|failed" (mode-record, macros, key-table, recoil;
+                              "key-table skipped" after a failed macro image); --verify adds
+                              "verify GROUP same|differs" per owned group of the record read back
+  show mouse                  the layout (key slots, buttons with a key slot, macro capacity,
+                              sensor, DPI range and step) and the decoded onboard record
+  set mouse SETTING VALUE...  change the selected profile and write it as the panel does:
+                              light EFFECT [--light B] [--speed S] [--fx D] [--multi 0|1]
+                              [--rgb RRGGBB]; key BUTTON(0-10) TTPPQQ; dpi STAGE(0-4) DPI (rounded
+                              down to the mouse's step); dpi-enable STAGE 0|1; dpi-active STAGE;
+                              dpi-colour STAGE RRGGBB; polling 0-4
+The virtual mouse has the 13093 sensor (two-part DPI scale, 200-12000); V38_SIM_MOUSE_SENSOR=linear
+gives it a linear sensor (100-26050 in steps of 50), V38_SIM_MOUSE_SENSOR=13093 the default.
+
 DEVICE is keyboard, keyboard-receiver, mouse, mouse-receiver, mousepad, headset (the first attached
 command interface of that kind) or an interface path from "hid list".
 
