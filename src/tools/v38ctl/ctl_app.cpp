@@ -5,6 +5,7 @@
 #include "tools/v38ctl/ctl_options.h"
 #include "tools/v38ctl/device_setting_command.h"
 #include "tools/v38ctl/devices_command.h"
+#include "tools/v38ctl/doctor_command.h"
 #include "tools/v38ctl/hid_commands.h"
 #include "tools/v38ctl/keys_command.h"
 #include "tools/v38ctl/light_command.h"
@@ -71,6 +72,15 @@ Commands:
                               --programme takes a ".light" file, --area a JSON object with
                               "LightList" (a profile file too)
   udev-rules [--output FILE]  print (or write) the udev rule giving the seat's user access
+  doctor [--sysfs DIR] [--dev DIR] [--proc DIR] [--rules-dir DIR]... [--root DIR]
+                              examine every supported device from sysfs without opening it: its
+                              hidraw nodes and which the program needs, whether this user may read
+                              and write them and why not (mode, owner, group, the access list the
+                              uaccess tag gives), the udev rule, the processes holding the nodes,
+                              a sandbox hiding /dev/hidraw, and the commands that mend what is
+                              wrong. Exit 0 when every supported device is usable, 1 otherwise.
+                              The options point at other roots (default /sys, /dev, /proc, the
+                              udev rule folders, /)
 
 DEVICE is keyboard, keyboard-receiver, mouse, mouse-receiver, mousepad, headset (the first attached
 command interface of that kind) or an interface path from "hid list".
@@ -114,8 +124,9 @@ Environment: V38_DATA_HOME replaces "$XDG_DATA_HOME/V38 Device" as the per-user 
 V38_DEBUG=1 writes the diagnostic stream to stderr.
 
 Exit status: 0 success, 1 a device or file operation failed, 2 the command line was wrong.
-Real devices need read and write access to /dev/hidraw*: install packaging/60-v38-device.rules
-into /etc/udev/rules.d/ (see README.md).
+Real devices need read and write access to /dev/hidraw*: the udev rule (installed with the package,
+or from packaging/60-v38-device.rules into /etc/udev/rules.d/, see README.md) gives it; "v38ctl
+doctor" says what is missing.
 )";
 
 int runUdevRules(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -260,6 +271,12 @@ int runInvocation(const std::vector<std::string>& arguments, std::ostream& out, 
         status = runShowCommand(rest, out, err);
     } else if (command == "set") {
         status = runSetCommand(rest, out, err);
+    } else if (command == "doctor") {
+        if (options.simulate) {
+            err << "v38ctl: doctor examines the machine's own devices; --simulate does not apply\n";
+        } else {
+            status = runDoctor(rest, out, err);
+        }
     } else if (command == "udev-rules") {
         status = runUdevRules(rest, out, err);
     } else {
