@@ -14,6 +14,7 @@ namespace v38 {
 
 struct AppOptions {
     bool help = false;
+    bool version = false;
     bool simulate = false;
     QString simulateList; // empty: the default virtual devices
     QString screenshotPath;

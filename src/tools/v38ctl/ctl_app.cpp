@@ -61,6 +61,10 @@ Commands:
                               the mouse's four recoil patterns (N 1-4, BULLET 1-30; X negative
                               moves left, Y negative moves up); show prints BULLET X Y PAUSE per
                               bullet; encode prints the recoil image in hexadecimal
+  show KIND                   the attached device's layout and onboard record (KIND keyboard or mouse)
+  apply KIND                  write the kind's selected profile to the attached device
+  set KIND SETTING VALUE...   change one setting in the selected profile and on the device, as the
+                              window's control does
   light effects KIND          the effect numbers of a kind's light thread (keyboard, mouse,
                               mousepad, headset), one "NUMBER NAME" per line
   light frames KIND EFFECT [--light B] [--speed S] [--fx D] [--multi 0|1] [--rgb RRGGBB]
@@ -119,9 +123,11 @@ Options:
   --latency MS        (with --simulate) time each virtual report takes, in milliseconds
   --trace             write each command packet and its answer to stderr
   -h, --help          show this help
+  --version           print the version and exit
 
 Environment: V38_DATA_HOME replaces "$XDG_DATA_HOME/V38 Device" as the per-user data folder;
-V38_DEBUG=1 writes the diagnostic stream to stderr.
+V38_RESOURCE_DIR replaces the folder holding DefaultData (beside the program in a build,
+PREFIX/share/v38-device when installed); V38_DEBUG=1 writes the diagnostic stream to stderr.
 
 Exit status: 0 success, 1 a device or file operation failed, 2 the command line was wrong.
 Real devices need read and write access to /dev/hidraw*: the udev rule (installed with the package,
@@ -153,12 +159,15 @@ int runUdevRules(const std::vector<std::string>& args, std::ostream& out, std::o
 }
 
 // Takes the leading options off args. Returns false with a message on a bad option.
-bool parseOptions(std::vector<std::string>& args, CtlOptions& options, bool& help, std::ostream& err) {
+bool parseOptions(std::vector<std::string>& args, CtlOptions& options, bool& help, bool& version,
+                  std::ostream& err) {
     size_t i = 0;
     for (; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "-h" || arg == "--help") {
             help = true;
+        } else if (arg == "--version") {
+            version = true;
         } else if (arg == "--simulate") {
             options.simulate = true;
         } else if (arg.rfind("--simulate=", 0) == 0) {
@@ -221,10 +230,15 @@ int runInvocation(const std::vector<std::string>& arguments, std::ostream& out, 
     std::vector<std::string> args = arguments;
     CtlOptions options;
     bool help = false;
-    if (!parseOptions(args, options, help, err))
+    bool version = false;
+    if (!parseOptions(args, options, help, version, err))
         return 2;
     if (help) {
         out << kHelp;
+        return 0;
+    }
+    if (version) {
+        out << "v38ctl " << V38_VERSION << '\n';
         return 0;
     }
     if (args.empty()) {

@@ -238,6 +238,9 @@ TEST(AppOptions, TheCommandLine) {
     ASSERT_TRUE(parseAppOptions({"--simulate=keyboard,mouse", "--screenshot=x.png"}, list, error));
     EXPECT_EQ(list.simulateList, "keyboard,mouse");
     EXPECT_EQ(list.screenshotPath, "x.png");
+    AppOptions version;
+    ASSERT_TRUE(parseAppOptions({"--version"}, version, error));
+    EXPECT_TRUE(version.version);
     for (const QStringList& bad :
          {QStringList{"--screenshot"}, QStringList{"--bogus"}, QStringList{"--screenshot="},
           QStringList{"--simulate="}, QStringList{"--simulate= "}}) {
@@ -247,7 +250,8 @@ TEST(AppOptions, TheCommandLine) {
     }
     std::ostringstream usage;
     printAppUsage(usage);
-    EXPECT_NE(usage.str().find("--screenshot FILE"), std::string::npos);
+    for (const char* word : {"--screenshot FILE", "--version", "share/v38-device", "v38ctl doctor"})
+        EXPECT_NE(usage.str().find(word), std::string::npos) << word;
 }
 
 TEST(StyleSheet, OnlyABoundedRegularFileIsRead) {
