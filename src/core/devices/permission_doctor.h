@@ -23,7 +23,7 @@ struct DoctorRoots {
     std::string root = "/"; // sandbox markers: /.flatpak-info, /run/.containerenv, /.dockerenv
     std::string snapName;   // $SNAP_NAME when running as a snap
     int ownPid = 0;         // left out of the holders
-    UserIdentity user;
+    UserIdentity user = currentUser();
     AclReader readAcl = readNodeAcl;
 };
 

@@ -43,7 +43,10 @@ std::string valueOf(std::string_view line, std::string_view key, std::string_vie
 
 // A line that matches hidraw nodes of this product and grants access to them.
 bool lineCovers(std::string_view line, const std::string& vendor, const std::string& product, bool& uaccess) {
-    if (valueOf(line, "KERNEL", "==") != "hidraw*" && valueOf(line, "SUBSYSTEM", "==") != "hidraw")
+    // A line without KERNEL or SUBSYSTEM matches every node of the device, hidraw ones too.
+    std::string kernel = valueOf(line, "KERNEL", "==");
+    std::string subsystem = valueOf(line, "SUBSYSTEM", "==");
+    if ((!kernel.empty() && kernel.rfind("hidraw", 0) != 0) || (!subsystem.empty() && subsystem != "hidraw"))
         return false;
     if (valueOf(line, "ATTRS{idVendor}", "==") != vendor)
         return false;
