@@ -1,4 +1,5 @@
-// Feeds arbitrary uevent texts and node names to the sysfs readers of the hidraw backend.
+// Feeds arbitrary uevent texts, node names and HID_PHYS values to the sysfs readers of the hidraw
+// backend.
 #include "core/hid/hidraw_sysfs.h"
 
 #include <cstddef>
@@ -11,5 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     v38::parseHidrawUevent(text, info);
     unsigned number = 0;
     v38::isHidrawNodeName(text, &number);
+    int interfaceNumber = v38::interfaceNumberFromPhys(text);
+    if (interfaceNumber < -1 || interfaceNumber > 255)
+        __builtin_trap();
     return 0;
 }

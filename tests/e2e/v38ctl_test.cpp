@@ -103,8 +103,12 @@ TEST(Ctl, HelpNamesEveryOperationAndTheFaultSyntax) {
     Outcome outcome = run({"--help"});
     EXPECT_EQ(outcome.status, 0);
     for (const char* word : {"read-settings", "write-colours", "read-ledslots", "host-lighting", "receiver",
-                             "--fault", "status-fe", "--simulate[=LIST]", "udev"})
+                             "--fault", "status-fe", "--simulate[=LIST]", "udev", "doctor", "show KIND",
+                             "apply KIND", "--version", "V38_RESOURCE_DIR"})
         EXPECT_NE(outcome.out.find(word), std::string::npos) << word;
+    Outcome version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("v38ctl ") + V38_VERSION + "\n");
 }
 
 TEST(Ctl, DescribePrintsOneLinePerCollectionFromHexText) {

@@ -149,6 +149,23 @@ bool listHidrawNodeNames(const std::string& sysClassHidraw, std::vector<std::str
     return true;
 }
 
+int interfaceNumberFromPhys(std::string_view phys) {
+    constexpr std::string_view marker = "/input";
+    size_t at = phys.rfind(marker);
+    if (at == std::string_view::npos)
+        return -1;
+    std::string_view digits = phys.substr(at + marker.size());
+    if (digits.empty() || digits.size() > 3 || (digits.size() > 1 && digits[0] == '0'))
+        return -1;
+    int value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value <= 255 ? value : -1;
+}
+
 bool parseHidrawUevent(std::string_view text, HidrawNodeInfo& info) {
     bool haveId = false;
     while (!text.empty()) {
@@ -164,6 +181,8 @@ bool parseHidrawUevent(std::string_view text, HidrawNodeInfo& info) {
             haveId = parseHidId(value, info) || haveId;
         else if (key == "HID_NAME")
             info.name = std::string(value);
+        else if (key == "HID_PHYS")
+            info.phys = std::string(value);
     }
     return haveId;
 }
@@ -183,15 +202,15 @@ bool readHidrawNode(const std::string& sysClassHidraw, const std::string& nodeNa
     // The HID device's parent is the USB interface when there is one; its parent the USB device.
     std::error_code ec;
     std::filesystem::path hidDevice = std::filesystem::canonical(device, ec);
-    if (ec)
-        return true;
-    std::filesystem::path usbInterface = hidDevice.parent_path();
     uint32_t value = 0;
-    if (readHexAttribute(usbInterface / "bInterfaceNumber", 2, value)) {
+    if (!ec && readHexAttribute(hidDevice.parent_path() / "bInterfaceNumber", 2, value)) {
         info.interfaceNumber = static_cast<int>(value);
-        if (readHexAttribute(usbInterface.parent_path() / "bcdDevice", 4, value))
+        if (readHexAttribute(hidDevice.parent_path().parent_path() / "bcdDevice", 4, value))
             info.versionNumber = static_cast<uint16_t>(value);
+        return true;
     }
+    // No USB parent (uhid, for one): the transport names the interface in HID_PHYS.
+    info.interfaceNumber = interfaceNumberFromPhys(info.phys);
     return true;
 }
 

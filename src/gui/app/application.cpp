@@ -28,6 +28,8 @@ bool parseAppOptions(const QStringList& arguments, AppOptions& options, QString&
         const QString& arg = arguments[i];
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
         } else if (arg == "--simulate") {
             options.simulate = true;
         } else if (arg.startsWith("--simulate=")) {
@@ -70,9 +72,11 @@ bool parseAppOptions(const QStringList& arguments, AppOptions& options, QString&
 }
 
 void printAppUsage(std::ostream& out) {
-    out << "Usage: v38-device [--simulate[=DEVICES] [--sim-state DIR]] [--screenshot FILE] [--help]\n"
+    out << "Usage: v38-device [--simulate[=DEVICES] [--sim-state DIR]] [--screenshot FILE] [--help] "
+           "[--version]\n"
            "\n"
-           "Configures V38 keyboards, mice, mouse pads and headsets.\n"
+           "Configures V38 keyboards, mice, mouse pads and headsets: lighting, key functions, macros,\n"
+           "DPI stages, recoil patterns and the headset's sound, kept in named profiles.\n"
            "\n"
            "  --simulate[=DEVICES]  use virtual devices instead of the machine's HID devices; DEVICES is a\n"
            "                        comma-separated list (keyboard, keyboard-receiver, mouse, "
@@ -82,12 +86,20 @@ void printAppUsage(std::ostream& out) {
            "                        (created when missing): loaded at start, saved after each completed\n"
            "                        write and when the program ends, so settings survive a restart\n"
            "  --screenshot FILE     render the main window to a PNG file once it is laid out, then exit\n"
-           "  --help                show this text\n"
+           "  -h, --help            show this text\n"
+           "  --version             print the version and exit\n"
            "\n"
            "The virtual mouse has the 13093 sensor (two-part DPI scale, 200-12000 DPI);\n"
            "V38_SIM_MOUSE_SENSOR=linear gives it a linear sensor (100-26050 DPI in steps of 50).\n"
            "\n"
-           "V38_DEBUG=1 sends the diagnostic stream to stderr.\n";
+           "Only one window runs per desktop session; a second start brings it to the front.\n"
+           "\n"
+           "Files: profiles in $XDG_DATA_HOME/V38 Device/ (V38_DATA_HOME replaces it), the language\n"
+           "choice in ~/.config/V38 Device/V38 Device.ini, the skin and DefaultData beside the program\n"
+           "in a build or in PREFIX/share/v38-device when installed.\n"
+           "\n"
+           "V38_DEBUG=1 sends the diagnostic stream to stderr. Devices that are found but cannot be\n"
+           "opened need the udev rule; \"v38ctl doctor\" says what is missing.\n";
 }
 
 bool readStyleSheet(const QString& path, QString& sheet, QString& problem) {
@@ -155,6 +167,10 @@ int runApplication(int argc, char** argv, const SimulationInstaller& simulation)
         printAppUsage(std::cout);
         return 0;
     }
+    if (options.version) {
+        std::cout << "v38-device " << V38_VERSION << '\n';
+        return 0;
+    }
     // A screenshot needs no screen.
     if (!options.screenshotPath.isEmpty() && !hasDisplay() && !std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -168,6 +184,8 @@ int runApplication(int argc, char** argv, const SimulationInstaller& simulation)
     QApplication::setApplicationName("V38 Device");
     QApplication::setOrganizationName("V38 Device");
     QApplication::setApplicationVersion(QStringLiteral(V38_VERSION));
+    // Ties the window to the installed .desktop file (its icon and name on Wayland).
+    QGuiApplication::setDesktopFileName(QStringLiteral(V38_APP_ID));
     QApplication::setQuitOnLastWindowClosed(false);
 
     // 1. Private fonts; a missing Font folder is fine.

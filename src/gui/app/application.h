@@ -15,6 +15,7 @@ namespace v38 {
 
 struct AppOptions {
     bool help = false;
+    bool version = false;
     bool simulate = false;
     QString simulateList;   // empty: the default virtual devices
     QString simStateFolder; // empty: the virtual devices forget what was written

@@ -6,6 +6,7 @@
 #include "tools/v38ctl/ctl_options.h"
 #include "tools/v38ctl/device_setting_command.h"
 #include "tools/v38ctl/devices_command.h"
+#include "tools/v38ctl/doctor_command.h"
 #include "tools/v38ctl/hid_commands.h"
 #include "tools/v38ctl/keys_command.h"
 #include "tools/v38ctl/light_command.h"
@@ -61,6 +62,10 @@ Commands:
                               the mouse's four recoil patterns (N 1-4, BULLET 1-30; X negative
                               moves left, Y negative moves up); show prints BULLET X Y PAUSE per
                               bullet; encode prints the recoil image in hexadecimal
+  show KIND                   the attached device's layout and onboard record (KIND keyboard or mouse)
+  apply KIND                  write the kind's selected profile to the attached device
+  set KIND SETTING VALUE...   change one setting in the selected profile and on the device, as the
+                              window's control does
   light effects KIND          the effect numbers of a kind's light thread (keyboard, mouse,
                               mousepad, headset), one "NUMBER NAME" per line
   light frames KIND EFFECT [--light B] [--speed S] [--fx D] [--multi 0|1] [--rgb RRGGBB]
@@ -72,6 +77,15 @@ Commands:
                               --programme takes a ".light" file, --area a JSON object with
                               "LightList" (a profile file too)
   udev-rules [--output FILE]  print (or write) the udev rule giving the seat's user access
+  doctor [--sysfs DIR] [--dev DIR] [--proc DIR] [--rules-dir DIR]... [--root DIR]
+                              examine every supported device from sysfs without opening it: its
+                              hidraw nodes and which the program needs, whether this user may read
+                              and write them and why not (mode, owner, group, the access list the
+                              uaccess tag gives), the udev rule, the processes holding the nodes,
+                              a sandbox hiding /dev/hidraw, and the commands that mend what is
+                              wrong. Exit 0 when every supported device is usable, 1 otherwise.
+                              The options point at other roots (default /sys, /dev, /proc, the
+                              udev rule folders, /)
 
 The mouse (on its cable when plugged, else through its receiver), attached as the window does:
   apply mouse [--verify]      write the selected profile as selecting it does: one line per step
@@ -130,13 +144,16 @@ Options:
                       cannot be used is set aside as NAME.bad and the device starts as new.
   --trace             write each command packet and its answer to stderr
   -h, --help          show this help
+  --version           print the version and exit
 
 Environment: V38_DATA_HOME replaces "$XDG_DATA_HOME/V38 Device" as the per-user data folder;
-V38_DEBUG=1 writes the diagnostic stream to stderr.
+V38_RESOURCE_DIR replaces the folder holding DefaultData (beside the program in a build,
+PREFIX/share/v38-device when installed); V38_DEBUG=1 writes the diagnostic stream to stderr.
 
 Exit status: 0 success, 1 a device or file operation failed, 2 the command line was wrong.
-Real devices need read and write access to /dev/hidraw*: install packaging/60-v38-device.rules
-into /etc/udev/rules.d/ (see README.md).
+Real devices need read and write access to /dev/hidraw*: the udev rule (installed with the package,
+or from packaging/60-v38-device.rules into /etc/udev/rules.d/, see README.md) gives it; "v38ctl
+doctor" says what is missing.
 )";
 
 int runUdevRules(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -163,12 +180,15 @@ int runUdevRules(const std::vector<std::string>& args, std::ostream& out, std::o
 }
 
 // Takes the leading options off args. Returns false with a message on a bad option.
-bool parseOptions(std::vector<std::string>& args, CtlOptions& options, bool& help, std::ostream& err) {
+bool parseOptions(std::vector<std::string>& args, CtlOptions& options, bool& help, bool& version,
+                  std::ostream& err) {
     size_t i = 0;
     for (; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "-h" || arg == "--help") {
             help = true;
+        } else if (arg == "--version") {
+            version = true;
         } else if (arg == "--simulate") {
             options.simulate = true;
         } else if (arg.rfind("--simulate=", 0) == 0) {
@@ -241,10 +261,15 @@ int runInvocation(const std::vector<std::string>& arguments, std::ostream& out, 
     std::vector<std::string> args = arguments;
     CtlOptions options;
     bool help = false;
-    if (!parseOptions(args, options, help, err))
+    bool version = false;
+    if (!parseOptions(args, options, help, version, err))
         return 2;
     if (help) {
         out << kHelp;
+        return 0;
+    }
+    if (version) {
+        out << "v38ctl " << V38_VERSION << '\n';
         return 0;
     }
     if (args.empty()) {
@@ -292,6 +317,12 @@ int runInvocation(const std::vector<std::string>& arguments, std::ostream& out, 
         status = runShowCommand(rest, out, err);
     } else if (command == "set") {
         status = runSetCommand(rest, out, err);
+    } else if (command == "doctor") {
+        if (options.simulate) {
+            err << "v38ctl: doctor examines the machine's own devices; --simulate does not apply\n";
+        } else {
+            status = runDoctor(rest, out, err);
+        }
     } else if (command == "udev-rules") {
         status = runUdevRules(rest, out, err);
     } else {

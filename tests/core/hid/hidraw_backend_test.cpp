@@ -1,8 +1,10 @@
 // The hidraw backend against a fake sysfs tree, with socket pairs standing in for the device nodes:
 // the test plays the device on the far end of each.
+#include "core/devices/supported_interface.h"
 #include "core/hid/hid_channel.h"
 #include "core/hid/hid_path.h"
 #include "core/hid/hidraw_backend.h"
+#include "core/hid/hidraw_sysfs.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +86,8 @@ protected:
     }
 
     // Lays the node out as the kernel does: class entry -> HID device -> USB interface -> USB device.
-    void addNode(const FakeNode& node) {
+    // phys: HID_PHYS; absent when empty.
+    void addNode(const FakeNode& node, const std::string& physText = "") {
         char hid[64];
         std::snprintf(hid, sizeof hid, "%04X:%04X:%04X.%04X", node.bus, node.vendorId, node.productId,
                       ++seq_);
@@ -106,8 +109,9 @@ protected:
         fs::create_directories(hidDir);
         char id[64];
         std::snprintf(id, sizeof id, "HID_ID=%04X:%08X:%08X\n", node.bus, node.vendorId, node.productId);
+        std::string phys = physText.empty() ? "" : "HID_PHYS=" + physText + "\n";
         writeFile(hidDir / "uevent", "DRIVER=hid-generic\nnonsense\nHID_ID=zz:1\n" + std::string(id) +
-                                         "HID_NAME=Fake device\nHID_UNIQ=\n");
+                                         "HID_NAME=Fake device\n" + phys + "HID_UNIQ=\n");
         writeFile(hidDir / "report_descriptor", std::string(node.descriptor.begin(), node.descriptor.end()));
         fs::path entry = classEntry(node.number);
         fs::create_directories(entry);
@@ -238,6 +242,60 @@ TEST_F(HidrawTest, ListsEveryInterfacePastTheFirstEight) {
                                      static_cast<int>(n % 3), 0));
     }
     EXPECT_EQ(channel.nextPath(), nullptr);
+}
+
+// A keyboard's command interface as the supported table knows it: collection 3 on the consumer
+// page, collection 4 on the vendor page 0xFF1C.
+Bytes keyboardCommandInterface() {
+    Bytes d;
+    for (uint8_t i = 1; i <= 4; ++i) {
+        Bytes c = vendorCollection(i, i, 8);
+        if (i == 3)
+            c[1] = 0x0C, c[2] = 0x00, c[4] = 0x01;
+        if (i == 4)
+            c[1] = 0x1C, c[4] = 0x92;
+        d.insert(d.end(), c.begin(), c.end());
+    }
+    return d;
+}
+
+TEST_F(HidrawTest, InterfaceComesFromHidPhysOnlyWithoutAUsbParent) {
+    // USB: bInterfaceNumber holds even when HID_PHYS says otherwise. uhid: only HID_PHYS names it.
+    addNode({0, 3, 0x320F, 0x5055, 1, 0x0102, keyboardCommandInterface()}, "usb-0000:00:14.0-3/input0");
+    addNode({1, 3, 0x320F, 0x1000, -1, 0, keyboardCommandInterface()}, "v38-uhid/input1");
+    addNode({2, 3, 0x320F, 0x2000, -1, 0, keyboardCommandInterface()}, "v38-uhid/input01");
+    addNode({3, 3, 0x320F, 0x1004, -1, 0, keyboardCommandInterface()}, "v38-uhid/input256");
+    addNode({4, 3, 0x320F, 0x5088, -1, 0, keyboardCommandInterface()});
+
+    HidChannel channel(std::make_shared<HidrawBackend>(roots_));
+    ASSERT_TRUE(channel.enumerate());
+    std::map<std::string, std::vector<int>> rowsByNode;
+    while (const std::string* path = channel.nextPath()) {
+        HidPathFields f = parseHidPathFields(*path);
+        uint16_t page = f.collectionNumber == 4 ? 0xFF1C : f.collectionNumber == 3 ? 0x000C : 0xFF00;
+        uint16_t usage = f.collectionNumber == 4 ? 0x92 : f.collectionNumber == 3 ? 1 : f.collectionNumber;
+        rowsByNode[path->substr(0, path->find('#'))].push_back(findSupportedInterfaceRow(
+            f.vendorId, f.productId, f.interfaceNumber, f.collectionNumber, page, usage));
+    }
+    const std::map<std::string, std::vector<int>> expected = {
+        {node(0), {-1, -1, kRowKeyboardInput, kRowKeyboard}},
+        {node(1), {-1, -1, kRowMouseInput, kRowMouse}},
+        {node(2), {-1, -1, -1, -1}}, // "input01" is no interface number
+        {node(3), {-1, -1, -1, -1}}, // past 8 bits
+        {node(4), {-1, -1, -1, -1}}, // no HID_PHYS at all
+    };
+    EXPECT_EQ(rowsByNode, expected);
+
+    const std::pair<std::string_view, int> phys[] = {
+        {"usb-0000:00:14.0-3/input2", 2},
+        {"x/input255", 255},
+        {"x/input", -1},
+        {"x/input1a", -1},
+        {"input3", -1},
+        {"", -1},
+    };
+    for (const auto& [text, number] : phys)
+        EXPECT_EQ(interfaceNumberFromPhys(text), number) << text;
 }
 
 TEST_F(HidrawTest, MissingClassFolderListsNothing) {

@@ -243,6 +243,9 @@ TEST(AppOptions, TheCommandLine) {
     EXPECT_EQ(kept.simStateFolder, "/tmp/state");
     ASSERT_TRUE(parseAppOptions({"--sim-state=s", "--simulate=mouse"}, kept, error));
     EXPECT_EQ(kept.simStateFolder, "s");
+    AppOptions version;
+    ASSERT_TRUE(parseAppOptions({"--version"}, version, error));
+    EXPECT_TRUE(version.version);
     for (const QStringList& bad :
          {QStringList{"--screenshot"}, QStringList{"--bogus"}, QStringList{"--screenshot="},
           QStringList{"--simulate="}, QStringList{"--simulate= "}, QStringList{"--sim-state", "/tmp/state"},
@@ -253,8 +256,10 @@ TEST(AppOptions, TheCommandLine) {
     }
     std::ostringstream usage;
     printAppUsage(usage);
-    EXPECT_NE(usage.str().find("--screenshot FILE"), std::string::npos);
-    EXPECT_NE(usage.str().find("--sim-state DIR"), std::string::npos);
+    for (const char* word :
+         {"--screenshot FILE", "--sim-state DIR", "--version", "share/v38-device", "v38ctl doctor"}) {
+        EXPECT_NE(usage.str().find(word), std::string::npos) << word;
+    }
 }
 
 TEST(StyleSheet, OnlyABoundedRegularFileIsRead) {

@@ -128,6 +128,7 @@ TEST_F(DeviceListBindingTest, TheNoticeNamesADeviceThatMayNotBeOpenedAndHowToAll
     EXPECT_EQ(title->text(), LanguageTexts::current().text("no_access_title"));
     EXPECT_TRUE(text->text().contains(LanguageTexts::current().text("ms_device_name_text")));
     EXPECT_TRUE(text->text().contains("60-v38-device.rules"));
+    EXPECT_TRUE(text->text().contains("v38ctl doctor"));
 
     backend->setAccessDenied(sim::Identity::Mouse, false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return entrySelected(kKindIndexMouse); }, kWaitMs));
