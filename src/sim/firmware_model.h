@@ -104,6 +104,8 @@ protected:
     void fillInfo(uint16_t firmwareVersion, uint8_t profileSlots, uint8_t ledCount, uint8_t keySlots,
                   uint8_t macroUnits, const char* modelName);
     std::vector<uint8_t>& regionBytes(MemoryRegion region) { return regions_[index(region)]; }
+    // A write the kind checks before it lands (mutex_ held): may change data, or refuse with a status.
+    virtual uint8_t acceptWrite(MemoryRegion region, size_t offset, uint8_t* data, size_t length);
     static size_t index(MemoryRegion region) { return static_cast<size_t>(region); }
 
     // Guards every region and flag; derived classes take it in their own entry points.

@@ -6,12 +6,10 @@
 int main(int argc, char** argv) {
     return v38::runApplication(argc, argv, [](const std::string& list, std::string& error) {
         std::vector<v38::sim::Identity> identities = v38::sim::defaultSimulationIdentities();
-        if (!list.empty()) {
-            identities.clear();
-            if (!v38::sim::parseIdentityList(list, identities, error))
-                return false;
-        }
-        v38::setProcessHidBackend(v38::sim::makeSimulation(identities));
+        v38::sim::SimulationModels models;
+        if (!list.empty() && !v38::sim::parseSimulationList(list, identities, models, error))
+            return false;
+        v38::setProcessHidBackend(v38::sim::makeSimulation(identities, models));
         return true;
     });
 }

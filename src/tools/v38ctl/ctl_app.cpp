@@ -97,7 +97,10 @@ argument):
 Options:
   --simulate[=LIST]   use virtual devices instead of the machine's HID devices. Without LIST:
                       keyboard, mouse-receiver (switched on), mousepad, headset. LIST is a comma-
-                      separated list of the DEVICE names above.
+                      separated list of the DEVICE names above. A name may carry its model
+                      after a colon: keyboard:full (full-size board, the default) or
+                      keyboard:87 (the 87-key board without keypad); keyboard-receiver:87
+                      picks the same model reached through the receiver.
   --fault RULE        (with --simulate) inject a firmware fault: CMD[:PACKET]=KIND[xCOUNT]
                       CMD is the command code (decimal or 0x..), PACKET the packet number of that
                       command counted from 1 (0 or absent: every packet), COUNT how many times

@@ -106,6 +106,7 @@ int CZelvixKeyboardDevice::adoptOnboardRecord() {
     const bool reinitialise =
         adopted.light.selectItem != before.selectItem || adopted.light.selectItem == kCustomColoursEffect;
     lighting_.applyLightInfo(adopted.light, reinitialise);
+    streamedEffect_ = isStreamedEffect(adopted.light.selectItem);
     system_ = adopted.system;
     profile_.writeKeyboardSystemSettings(system_);
     profile_.writeLightInfo(adopted.light);
@@ -377,6 +378,7 @@ int CZelvixKeyboardDevice::applyLightingFromProfile() {
     const LightSetting light = profile_.readLightInfo();
     const int before = lighting_.lightValues().effect;
     lighting_.applyLightInfo(light, light.selectItem != before || light.selectItem == kCustomColoursEffect);
+    streamedEffect_ = isStreamedEffect(light.selectItem);
     lighting_.setAudioLightInfo(profile_.readAudioLightInfo());
     {
         std::lock_guard guard(mirrorLock_);
@@ -528,7 +530,7 @@ void CZelvixKeyboardDevice::runLightThread(std::stop_token token) {
         lights().publishLedValues(frame, count);
         // Only the host-driven effects reach the keys' LEDs as frames, through the LED slot table.
         if (!softwareLightingControl() || onReceiverRoute() || layout_.keySlotCount() == 0 ||
-            !isStreamedEffect(lighting_.lightValues().effect))
+            !streamedEffect_)
             return;
         std::array<uint8_t, kKeyPositionCount> slots = layout_.ledSlotMap();
         encodeSlotFrame(frame, count, slots, layout_.keySlotCount(), slotFrame_);

@@ -143,6 +143,9 @@ private:
     ModeRecordCheck lastCheck_;
     int selectedKey_ = -1;
     std::vector<uint8_t> slotFrame_; // the light thread's wire buffer
+    // Whether the running effect is one the host streams (read by the light thread, which may not ask
+    // the engine: it holds the engine's lock while it hands out a frame).
+    std::atomic<bool> streamedEffect_{false};
 };
 
 } // namespace v38
