@@ -13,7 +13,7 @@ using SettingsRoundTrip = SimLinkTest;
 TEST_F(SettingsRoundTrip, WiredTakesTwoPacketsForOneHundredBytes) {
     DeviceLink link(backend);
     ASSERT_TRUE(openLink(link, Identity::Keyboard));
-    std::vector<uint8_t> written = pattern(100, 3);
+    std::vector<uint8_t> written = recordPattern(100, 3, 0x80);
 
     ASSERT_EQ(link.writeSettings(written.data(), written.size(), 0x80), kLinkOk);
     EXPECT_EQ(memory(Identity::Keyboard, MemoryRegion::Settings, 0x80, 100), written);
