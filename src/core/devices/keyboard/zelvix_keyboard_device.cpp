@@ -57,7 +57,7 @@ CZelvixKeyboardDevice::~CZelvixKeyboardDevice() {
 
 // Attach and re-selection.
 
-void CZelvixKeyboardDevice::onDeviceAttached() {
+int CZelvixKeyboardDevice::attachLayout() {
     attachResult_ = layout_.read(commandLink(), [this] {
         if (MessageSink* window = messageSink())
             window->post(wm::kProductVersion, identity().productId,
@@ -65,6 +65,28 @@ void CZelvixKeyboardDevice::onDeviceAttached() {
     });
     loadNameLists();
     commitAndReloadProfile();
+    return attachResult_;
+}
+
+int CZelvixKeyboardDevice::readOnboardRecord(ModeRecordBytes& record, int& slot) {
+    DeviceLink& link = commandLink();
+    if (!link.isOpen())
+        return kLinkFailed;
+    uint8_t active = 0;
+    ModeRecordBytes bytes{};
+    int result = link.readSettings(&active, 1, 0);
+    if (result == kLinkOk)
+        result =
+            link.readSettings(bytes.data(), bytes.size(), static_cast<uint16_t>(active * kModeRecordSize));
+    if (result != kLinkOk)
+        return result;
+    record = bytes;
+    slot = active;
+    return kLinkOk;
+}
+
+void CZelvixKeyboardDevice::onDeviceAttached() {
+    attachLayout();
     adoptOnboardRecord();
     refreshPanel();
     startLightThread();
@@ -79,26 +101,21 @@ void CZelvixKeyboardDevice::onDeviceReselected() {
 }
 
 int CZelvixKeyboardDevice::adoptOnboardRecord() {
-    DeviceLink& link = commandLink();
-    if (!link.isOpen())
-        return kLinkFailed;
-    uint8_t slot = 0;
+    int slot = 0;
     ModeRecordBytes record{};
-    int result = link.readSettings(&slot, 1, 0);
-    if (result == kLinkOk)
-        result =
-            link.readSettings(record.data(), record.size(), static_cast<uint16_t>(slot * kModeRecordSize));
+    const int result = readOnboardRecord(record, slot);
     if (result != kLinkOk) {
         // Nothing was read: the profile keeps the user's lighting and flags.
         debugOutput("键盘模式读取失败 " + std::to_string(result));
         return result;
     }
-    record[mode_record::kSlot] = slot;
+    record[mode_record::kSlot] = static_cast<uint8_t>(slot);
     record[mode_record::kCleared] = 0;
     {
         std::lock_guard guard(mirrorLock_);
         mirror_ = record;
     }
+    mirrorRead_ = true;
     activeSlot_ = slot;
 
     const LightSetting before = profile_.readLightInfo();
@@ -205,6 +222,20 @@ int CZelvixKeyboardDevice::writeModeRecord(int slot, int byte0, int, int, int) {
         lastCheck_.result = kLinkFailed;
         return kLinkFailed;
     }
+    const auto offset = static_cast<uint16_t>(slot * kModeRecordSize);
+    if (!mirrorRead_) {
+        // Never read from this keyboard: the bytes it keeps for itself are not known yet, and zeros
+        // would overwrite them.
+        ModeRecordBytes read{};
+        if (int result = link.readSettings(read.data(), read.size(), offset); result != kLinkOk) {
+            lastCheck_.result = result;
+            return result;
+        }
+        std::lock_guard guard(mirrorLock_);
+        for (size_t byte = 0; byte < kModeRecordSize; ++byte)
+            mirror_[byte] = read[byte];
+        mirrorRead_ = true;
+    }
     ModeRecordBytes mirror;
     {
         std::lock_guard guard(mirrorLock_);
@@ -213,7 +244,6 @@ int CZelvixKeyboardDevice::writeModeRecord(int slot, int byte0, int, int, int) {
     const LightSetting light = profile_.readLightInfo();
     const ModeRecordBytes record =
         composeModeRecord(mirror, light, system_, valueList_, static_cast<uint8_t>(byte0));
-    const auto offset = static_cast<uint16_t>(slot * kModeRecordSize);
     int result = link.beginSequence();
     if (result == kLinkOk)
         result = link.writeSettings(record.data(), record.size(), offset);

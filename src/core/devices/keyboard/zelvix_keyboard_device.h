@@ -45,7 +45,13 @@ public:
     ~CZelvixKeyboardDevice() override;
 
     // Attach and re-selection.
+    // The first attach: attachLayout, adoption of the onboard record, the light thread.
     void onDeviceAttached() override;
+    // Reads the keyboard's layout and loads the profile, without taking the onboard record over (the
+    // command line writes the profile as it is). Returns the layout read's result.
+    int attachLayout();
+    // Reads the active slot index and its record; a failing result leaves both unchanged.
+    int readOnboardRecord(ModeRecordBytes& record, int& slot);
     void onDeviceReselected() override;
     // Reads the active slot and its record into the mirror and takes it over into the profile. A
     // failed read leaves the profile untouched. Returns the first failing result, or 1.
@@ -139,6 +145,8 @@ private:
     mutable std::mutex mirrorLock_;
     ModeRecordBytes mirror_{};
     std::atomic<int> activeSlot_{0};
+    // Whether the mirror holds a record read from the keyboard (adoption or a write's first read).
+    bool mirrorRead_ = false;
     std::atomic<bool> resetRequested_{false};
     ModeRecordCheck lastCheck_;
     int selectedKey_ = -1;
