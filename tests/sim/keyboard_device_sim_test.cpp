@@ -321,3 +321,21 @@ TEST_F(KeyboardDeviceSim, ResetRequestRestoresDefaultsOnReselection) {
 
 } // namespace
 } // namespace v38::sim
+
+namespace v38::sim {
+namespace {
+
+// The virtual keyboard runs exactly the effect codes the program's value list holds.
+TEST(KeyboardEffectCodes, FirmwareKnowsExactlyTheProgramsCodes) {
+    std::vector<uint8_t> program;
+    for (uint8_t code : keyboardEffectCodes())
+        if (code != kKeepEffectCode)
+            program.push_back(code);
+    std::vector<uint8_t> firmware = KeyboardFirmware::effectCodes();
+    std::sort(program.begin(), program.end());
+    std::sort(firmware.begin(), firmware.end());
+    EXPECT_EQ(program, firmware);
+}
+
+} // namespace
+} // namespace v38::sim
