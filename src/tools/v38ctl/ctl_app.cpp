@@ -70,6 +70,23 @@ Commands:
                               since the start, then rrggbbii per LED in position order.
                               --programme takes a ".light" file, --area a JSON object with
                               "LightList" (a profile file too)
+  apply keyboard [--verify]   write the keyboard's selected profile to the attached keyboard as
+                              selecting it in the window does: "macros R", "keys R" (or "keys
+                              skipped" when the macros did not reach it), "mode-record R",
+                              "colours R" with each result code (1 success); --verify adds
+                              "verify GROUP ok|differs" per owned byte group of the record read
+                              back. Exit 1 when a step failed
+  show keyboard               the attached keyboard's layout (key-slots, positions-with-key-slot,
+                              positions-with-led-slot, macro-capacity) and its onboard record
+                              (active-slot, effect N code 0xCC, brightness, speed, direction,
+                              multicolour, colour, flags, polling)
+  set keyboard SETTING VALUE...
+                              change the selected profile and write the change as the panel's
+                              control does: light EFFECT [--light B] [--speed S] [--fx D]
+                              [--multi 0|1] [--rgb RRGGBB], key POSITION TTPPQQ (0-125; macros
+                              are types 70 and 71), key-default POSITION, colour POSITION RRGGBB
+                              (0-169, custom colours), polling 0-3, winlock 0|1, wflag 0|1,
+                              6key 0|1, repeat RATE (0-255), repeat-delay 0-3
   udev-rules [--output FILE]  print (or write) the udev rule giving the seat's user access
 
 DEVICE is keyboard, keyboard-receiver, mouse, mouse-receiver, mousepad, headset (the first attached
