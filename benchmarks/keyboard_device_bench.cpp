@@ -97,6 +97,7 @@ void BM_KeyboardProfileApply(benchmark::State& state) {
     bench.report(state, packets);
 }
 BENCHMARK(BM_KeyboardProfileApply)
+    ->Args({0, 0})
     ->Args({0, 1000})
     ->Args({1, 1000})
     ->ArgNames({"receiver", "latency_us"})
