@@ -319,6 +319,39 @@ TEST_F(KeyboardDeviceSim, ResetRequestRestoresDefaultsOnReselection) {
     EXPECT_EQ(device->keyList()[kKeyA].assigned[2], 0x04);
 }
 
+// Through the receiver: the power block marks the receiver route, and the window hears the alert
+// byte; with the wireless keyboard off there is nothing to read.
+TEST_F(KeyboardDeviceSim, PowerStateThroughTheReceiver) {
+    attach(KeyboardModel::FullSize, Identity::KeyboardReceiver);
+    ASSERT_EQ(device->layout().keySlotCount(), 126);
+    EXPECT_TRUE(device->isReceiverLinked());
+    device->refreshPowerState();
+    EXPECT_TRUE(sink.waitFor(wm::kPowerByte));
+    backend->setWirelessOn(Identity::KeyboardReceiver, false);
+    EXPECT_FALSE(device->isReceiverLinked());
+}
+
+// The host-driven effects reach the keys' LEDs as frames laid out by the LED slot table.
+TEST_F(KeyboardDeviceSim, StreamedEffectFramesGoThroughTheLedSlots) {
+    attach(KeyboardModel::Tenkeyless);
+    LightSetting light = device->profile().readLightInfo();
+    light.selectItem = 30; // the external colour
+    light.light = 4;
+    device->setLightSetting(light);
+    device->applyLightingFromProfile();
+    device->feedExternalColour(0x00, 0x40, 0x80);
+    const size_t at = 3u * firmware->ledSlotAt(3, 1);
+    std::vector<uint8_t> seen;
+    for (int i = 0; i < 500; ++i) {
+        seen = firmware->memory(MemoryRegion::Frame, at, 3);
+        if (seen != std::vector<uint8_t>{0, 0, 0})
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(firmware->memory(MemoryRegion::Frame).size(), 87u * 3);
+    EXPECT_NE(seen, (std::vector<uint8_t>{0, 0, 0}));
+}
+
 } // namespace
 } // namespace v38::sim
 
