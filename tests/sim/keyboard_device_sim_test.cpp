@@ -253,6 +253,8 @@ TEST_F(KeyboardDeviceSim, KeyTableAndMacroImageAgree) {
 
 TEST_F(KeyboardDeviceSim, MacroWriteFailureIsNotSuccess) {
     attach();
+    EXPECT_EQ(device->writeMacros({}), 0); // no macros at all: nothing to send
+    EXPECT_EQ(requestsOf(0x15), 0u);
     MacroStore store;
     store.setFolder(dataFolder());
     std::string name;
