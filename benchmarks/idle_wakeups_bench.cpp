@@ -70,7 +70,8 @@ pid_t startWindow(const char* option, const std::string& home, bool keptState) {
     if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr))
         _exit(127);
     if (keptState)
-        execl(V38_DEVICE_PATH, "v38-device", option, "--sim-state", state.c_str(), static_cast<char*>(nullptr));
+        execl(V38_DEVICE_PATH, "v38-device", option, "--sim-state", state.c_str(),
+              static_cast<char*>(nullptr));
     else if (option[0] != '\0')
         execl(V38_DEVICE_PATH, "v38-device", option, static_cast<char*>(nullptr));
     else

@@ -145,7 +145,11 @@ std::array<uint8_t, 64> FirmwareModel::handleCommandLocked(const uint8_t* reques
     if (length > kDataCapacity || offset > memory.size() || length > memory.size() - offset)
         return finish(kAnswerError);
     if (target->write) {
-        std::memcpy(memory.data() + offset, request + kData, length);
+        uint8_t data[kDataCapacity];
+        std::memcpy(data, request + kData, length);
+        if (uint8_t status = acceptWrite(target->region, offset, data, length); status != kAnswerOk)
+            return finish(status);
+        std::memcpy(memory.data() + offset, data, length);
         writtenSinceSequenceEnd_ = true;
         wrote(target->region, offset, length);
     } else {
@@ -154,6 +158,10 @@ std::array<uint8_t, 64> FirmwareModel::handleCommandLocked(const uint8_t* reques
         std::memcpy(answer.data() + kData, memory.data() + offset, length);
     }
     return finish(kAnswerOk);
+}
+
+uint8_t FirmwareModel::acceptWrite(MemoryRegion, size_t, uint8_t*, size_t) {
+    return kAnswerOk;
 }
 
 bool FirmwareModel::handleOutputReport(const uint8_t*, size_t) {

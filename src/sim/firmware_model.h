@@ -130,6 +130,8 @@ protected:
     virtual void wrote(MemoryRegion /*region*/, size_t /*offset*/, size_t /*length*/) {}
     // Between commands 1 and 2; for use with the lock held.
     bool inSequenceLocked() const { return inSequence_; }
+    // A write the kind checks before it lands (mutex_ held): may change data, or refuse with a status.
+    virtual uint8_t acceptWrite(MemoryRegion region, size_t offset, uint8_t* data, size_t length);
     static size_t index(MemoryRegion region) { return static_cast<size_t>(region); }
 
     // State a derived model keeps beyond its memory regions (a variant, a counter). Both run with

@@ -205,6 +205,16 @@ std::vector<FaultRule> VirtualBus::faults() const {
     return rules;
 }
 
+bool VirtualBus::useKeyboardModel(KeyboardModel model) {
+    std::lock_guard lock(mutex_);
+    if (plugged_[identityIndex(Identity::Keyboard)] || plugged_[identityIndex(Identity::KeyboardReceiver)])
+        return false;
+    auto keyboard = std::make_shared<KeyboardFirmware>(model);
+    firmware_[identityIndex(Identity::Keyboard)] = keyboard;
+    firmware_[identityIndex(Identity::KeyboardReceiver)] = keyboard;
+    return true;
+}
+
 std::shared_ptr<FirmwareModel> VirtualBus::firmware(Identity identity) const {
     return firmware_[identityIndex(identity)];
 }

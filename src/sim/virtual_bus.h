@@ -7,6 +7,7 @@
 #include "sim/fault_rule.h"
 #include "sim/firmware_model.h"
 #include "sim/identity.h"
+#include "sim/keyboard_firmware.h"
 #include "sim/wire_log.h"
 
 #include <array>
@@ -53,6 +54,8 @@ public:
 
     WireLog& wireLog() { return wireLog_; }
     std::shared_ptr<FirmwareModel> firmware(Identity identity) const;
+    // Replaces the keyboard (cable and receiver) by a fresh one of the model; false while plugged.
+    bool useKeyboardModel(KeyboardModel model);
 
     // From a handle: one output report. Ok once the device took it.
     HidIoResult submitOutput(VirtualHidHandle& from, const uint8_t* report, size_t length);

@@ -55,6 +55,19 @@ bool VirtualHidBackend::wirelessOn(Identity receiver) const {
     return bus_->wirelessOn(receiver);
 }
 
+bool VirtualHidBackend::useKeyboardModel(KeyboardModel model) {
+    return bus_->useKeyboardModel(model);
+}
+
+bool VirtualHidBackend::switchKeyboardProfile(Identity identity, uint8_t slot) {
+    auto keyboard = std::dynamic_pointer_cast<KeyboardFirmware>(bus_->firmware(identity));
+    if (!keyboard || !bus_->isPlugged(identity))
+        return false;
+    const uint16_t usage = keyboard->switchProfile(slot);
+    const uint8_t report[3] = {3, static_cast<uint8_t>(usage & 0xFF), static_cast<uint8_t>(usage >> 8)};
+    return bus_->inputReport(identity, report, sizeof report);
+}
+
 bool VirtualHidBackend::inputReport(Identity identity, const std::vector<uint8_t>& report) {
     return bus_->inputReport(identity, report.data(), report.size());
 }

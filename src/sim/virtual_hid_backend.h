@@ -6,6 +6,7 @@
 #include "sim/fault_rule.h"
 #include "sim/firmware_model.h"
 #include "sim/identity.h"
+#include "sim/keyboard_firmware.h"
 #include "sim/wire_log.h"
 
 #include <chrono>
@@ -61,6 +62,11 @@ public:
     WireLog& wireLog();
     // The firmware serving the identity; a product's cable and receiver identities share one.
     std::shared_ptr<FirmwareModel> firmware(Identity identity) const;
+    // Before the keyboard is plugged: which keyboard it is (false while plugged).
+    bool useKeyboardModel(KeyboardModel model);
+    // The keyboard switches its onboard profile itself (a profile key) and reports it on its consumer
+    // collection of the identity it is reached by. False when it is not plugged.
+    bool switchKeyboardProfile(Identity identity, uint8_t slot);
 
 private:
     std::shared_ptr<VirtualBus> bus_;

@@ -13,7 +13,7 @@ using SettingsRoundTrip = SimLinkTest;
 TEST_F(SettingsRoundTrip, WiredTakesTwoPacketsForOneHundredBytes) {
     DeviceLink link(backend);
     ASSERT_TRUE(openLink(link, Identity::Keyboard));
-    std::vector<uint8_t> written = pattern(100, 3);
+    std::vector<uint8_t> written = recordPattern(100, 3, 0x80);
 
     ASSERT_EQ(link.writeSettings(written.data(), written.size(), 0x80), kLinkOk);
     EXPECT_EQ(memory(Identity::Keyboard, MemoryRegion::Settings, 0x80, 100), written);
@@ -90,7 +90,7 @@ TEST_F(Commands, KeyboardKeyTablesReadAndWrite) {
     // Escape sits at row 0, column 0; A (usage 4) at row 3, column 1 of the column-scanned matrix.
     EXPECT_EQ(defaults[0], 0x20);
     EXPECT_EQ(defaults[2], 0x29);
-    EXPECT_EQ(defaults[KeyboardFirmware::keySlotAt(3, 1) * 3 + 2], 0x04);
+    EXPECT_EQ(defaults[KeyboardFirmware().keySlotAt(3, 1) * 3 + 2], 0x04);
 
     std::vector<uint8_t> ledSlots(512, 0);
     ASSERT_EQ(link.readLedSlotTable(ledSlots.data()), kLinkOk);

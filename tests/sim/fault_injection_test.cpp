@@ -87,7 +87,7 @@ TEST_F(FaultInjection, ForeignAnswersOnEveryReadNeverPassForSuccess) {
     std::string error;
     ASSERT_TRUE(parseFaultSpec("6=foreign x0", fault, error)) << error;
     backend->addFault(fault);
-    std::vector<uint8_t> written = pattern(100, 3);
+    std::vector<uint8_t> written = recordPattern(100, 3, 0);
     for (int attempt = 0; attempt < 3; ++attempt)
         EXPECT_EQ(link.writeSettings(written.data(), written.size(), 0), kLinkNoAnswer);
     EXPECT_EQ(requests(Identity::Keyboard, kCmdWriteSettings).size(), 3u); // stopped at the first packet
@@ -142,7 +142,7 @@ TEST_F(FaultInjection, ErrorInTheThirdPacketKeepsTheFirstTwo) {
     DeviceLink link(backend);
     ASSERT_TRUE(openLink(link, Identity::Keyboard));
     std::vector<uint8_t> before = memory(Identity::Keyboard, MemoryRegion::Settings, 0, 150);
-    std::vector<uint8_t> written = pattern(150, 40);
+    std::vector<uint8_t> written = recordPattern(150, 40, 0);
     FaultRule fault;
     std::string error;
     ASSERT_TRUE(parseFaultSpec("6:3=status-fe", fault, error));

@@ -25,30 +25,64 @@ std::array<uint8_t, 64> request(uint8_t code, uint8_t length, uint16_t offset) {
 // Every key on the board has its own factory function in the key table, and the LED chain covers
 // each key exactly once; otherwise the host cannot map key positions to slots.
 TEST(KeyboardFirmware, KeyAndLedTablesAreConsistent) {
-    KeyboardFirmware keyboard;
-    std::vector<uint8_t> info = keyboard.memory(MemoryRegion::Info);
-    ASSERT_EQ(info[kInfoKeySlots], KeyboardFirmware::kKeySlots);
-    ASSERT_LE(info[kInfoKeySlots] * 3, 512);
-    std::vector<uint8_t> keys = keyboard.memory(MemoryRegion::DefaultKeys);
-    std::set<std::array<uint8_t, 3>> functions;
-    size_t blanks = 0;
-    for (size_t slot = 0; slot < KeyboardFirmware::kKeySlots; ++slot) {
-        std::array<uint8_t, 3> function = {keys[slot * 3], keys[slot * 3 + 1], keys[slot * 3 + 2]};
-        EXPECT_NE(function[0], 0) << slot;
-        if (function == std::array<uint8_t, 3>{0x20, 0, 0})
-            ++blanks;
-        else
-            EXPECT_TRUE(functions.insert(function).second) << "slot " << slot;
-    }
-    EXPECT_EQ(blanks, 4u);
-    EXPECT_TRUE(std::all_of(keys.begin() + KeyboardFirmware::kKeySlots * 3, keys.end(),
-                            [](uint8_t b) { return b == 0; }));
-    EXPECT_EQ(keyboard.memory(MemoryRegion::ActiveKeys), keys);
+    struct Case {
+        KeyboardModel model;
+        size_t slots;
+        size_t blanks;
+    };
+    for (const Case& c : {Case{KeyboardModel::FullSize, KeyboardFirmware::kKeySlots, 4},
+                          Case{KeyboardModel::Tenkeyless, 87, 0}}) {
+        KeyboardFirmware keyboard(c.model);
+        std::vector<uint8_t> info = keyboard.memory(MemoryRegion::Info);
+        ASSERT_EQ(info[kInfoKeySlots], c.slots);
+        ASSERT_LE(info[kInfoKeySlots] * 3, 512);
+        std::vector<uint8_t> keys = keyboard.memory(MemoryRegion::DefaultKeys);
+        std::set<std::array<uint8_t, 3>> functions;
+        size_t blanks = 0;
+        for (size_t slot = 0; slot < c.slots; ++slot) {
+            std::array<uint8_t, 3> function = {keys[slot * 3], keys[slot * 3 + 1], keys[slot * 3 + 2]};
+            EXPECT_NE(function[0], 0) << slot;
+            if (function == std::array<uint8_t, 3>{0x20, 0, 0})
+                ++blanks;
+            else
+                EXPECT_TRUE(functions.insert(function).second) << "slot " << slot;
+        }
+        EXPECT_EQ(blanks, c.blanks);
+        EXPECT_TRUE(std::all_of(keys.begin() + static_cast<ptrdiff_t>(c.slots * 3), keys.end(),
+                                [](uint8_t b) { return b == 0; }));
+        EXPECT_EQ(keyboard.memory(MemoryRegion::ActiveKeys), keys);
 
-    std::vector<uint8_t> leds = keyboard.memory(MemoryRegion::LedSlots, 0, KeyboardFirmware::kKeySlots);
-    std::sort(leds.begin(), leds.end());
-    for (size_t i = 0; i < leds.size(); ++i)
-        EXPECT_EQ(leds[i], i);
+        std::vector<uint8_t> leds = keyboard.memory(MemoryRegion::LedSlots, 0, c.slots);
+        EXPECT_NE(leds[1], 1); // neither order is the identity
+        std::sort(leds.begin(), leds.end());
+        for (size_t i = 0; i < leds.size(); ++i)
+            EXPECT_EQ(leds[i], i);
+    }
+}
+
+// The record bytes the keyboard keeps for itself are not zero, the effect codes it runs are checked,
+// and 0xFE leaves the running effect.
+TEST(KeyboardFirmware, ModeRecordWritesCheckTheEffectCode) {
+    KeyboardFirmware keyboard;
+    std::vector<uint8_t> record = keyboard.memory(MemoryRegion::Settings, 0, 31);
+    for (size_t byte : KeyboardFirmware::kKeyboardOwnBytes)
+        EXPECT_NE(record[byte], 0) << byte;
+    auto write = [&](uint8_t code) {
+        std::array<uint8_t, 64> packet{};
+        packet[0] = 4;
+        packet[3] = 0x06;
+        packet[4] = 2;
+        packet[8] = 0;
+        packet[9] = code;
+        FirmwareModel::seal(packet);
+        return keyboard.handleCommand(packet.data(), Route::Cable)[7];
+    };
+    EXPECT_EQ(write(0x01), kAnswerOk);
+    EXPECT_EQ(keyboard.memory(MemoryRegion::Settings, 1, 1)[0], 0x01);
+    EXPECT_EQ(write(0xFE), kAnswerOk);
+    EXPECT_EQ(keyboard.memory(MemoryRegion::Settings, 1, 1)[0], 0x01);
+    EXPECT_EQ(write(0x7C), kAnswerError);
+    EXPECT_EQ(keyboard.memory(MemoryRegion::Settings, 1, 1)[0], 0x01);
 }
 
 TEST(MouseFirmware, ButtonsAndStagesAreConsistent) {

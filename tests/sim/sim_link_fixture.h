@@ -56,6 +56,18 @@ protected:
             bytes[i] = static_cast<uint8_t>(seed + i * 7);
         return bytes;
     }
+    // A pattern for the keyboard's mode records at offset: the bytes the keyboard checks (effect code,
+    // polling rate index) hold values it keeps.
+    static std::vector<uint8_t> recordPattern(size_t length, uint8_t seed, size_t offset) {
+        std::vector<uint8_t> bytes = pattern(length, seed);
+        for (size_t i = 0; i < length; ++i) {
+            if ((offset + i) % 31 == 1)
+                bytes[i] = 0x01;
+            else if ((offset + i) % 31 == 22)
+                bytes[i] &= 3;
+        }
+        return bytes;
+    }
 };
 
 } // namespace v38::sim

@@ -60,14 +60,14 @@ TEST_F(SimStateStoreTest, WhatOneRunWroteTheNextRunReads) {
     {
         SimRun first(folder); // the folder is created
         send(first.keyboard(), 0x01);
-        send(first.keyboard(), 0x06, {2, 0x44, 0x55}, 31);
+        send(first.keyboard(), 0x06, {2, 0x44, 0x55}, 33); // brightness, speed, direction of slot 1
         send(first.keyboard(), 0x02);
         send(first.mouse(), 0x09, {0x70, 0x04, 0x00}, 3); // outside a sequence: saved at the end
         EXPECT_TRUE(first.warnings.empty());
     }
     SimRun second(folder);
     EXPECT_TRUE(second.warnings.empty());
-    EXPECT_EQ(second.keyboard().memory(MemoryRegion::Settings, 31, 3), (std::vector<uint8_t>{2, 0x44, 0x55}));
+    EXPECT_EQ(second.keyboard().memory(MemoryRegion::Settings, 33, 3), (std::vector<uint8_t>{2, 0x44, 0x55}));
     EXPECT_EQ(second.mouse().memory(MemoryRegion::ActiveKeys, 3, 3),
               (std::vector<uint8_t>{0x70, 0x04, 0x00}));
     EXPECT_TRUE(fileExists(folder + "/mouse-v38-m1.simstate"));

@@ -167,7 +167,7 @@ TEST_F(VirtualBackend, LatencyDelaysButDoesNotBreakTransactions) {
     backend->setLatency(1ms);
     DeviceLink link(backend);
     ASSERT_TRUE(openLink(link, Identity::Keyboard));
-    std::vector<uint8_t> written = pattern(100, 77);
+    std::vector<uint8_t> written = recordPattern(100, 77, 0x20);
     ASSERT_EQ(link.writeSettings(written.data(), written.size(), 0x20), kLinkOk);
     std::vector<uint8_t> read(100);
     ASSERT_EQ(link.readSettings(read.data(), read.size(), 0x20), kLinkOk);

@@ -94,6 +94,13 @@ bool DeviceList::handleMessage(uint32_t message, uintptr_t wParam, intptr_t lPar
                        std::chrono::milliseconds(lParam & 0xFFFF));
         return true;
     }
+    case wm::kRefreshDevicePanel: {
+        int entry = entryOfKind(kindIndexFromNumber(static_cast<long long>(wParam)));
+        CZelvixUSBDevice* device = entry >= 0 ? entries_[static_cast<size_t>(entry)]->device : nullptr;
+        if (ProfileAbility* profile = abilityOf<ProfileAbility>(device))
+            profile->refreshPanel();
+        return true;
+    }
     default:
         return false;
     }

@@ -1,6 +1,7 @@
 #include "core/devices/device_objects.h"
 
 #include "core/devices/generic_device.h"
+#include "core/devices/keyboard/zelvix_keyboard_device.h"
 #include "core/devices/zelvix_mouse_device.h"
 
 namespace v38 {
@@ -8,7 +9,7 @@ namespace v38 {
 std::unique_ptr<CZelvixUSBDevice> makeDeviceObject(DeviceSetup setup) {
     switch (setup.kindIndex) {
     case kKindIndexKeyboard:
-        return std::make_unique<GenericDevice>(std::move(setup));
+        return std::make_unique<CZelvixKeyboardDevice>(std::move(setup));
     case kKindIndexMouse:
         return std::make_unique<CZelvixMouseDevice>(std::move(setup));
     default:

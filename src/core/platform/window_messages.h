@@ -33,6 +33,9 @@ constexpr uint32_t kStartEntryTimer = 3344;
 // Posted by the capture thread when the supported interfaces it sees but may not open changed;
 // wParam is how many there are now (InterfaceTable::deniedRows has them).
 constexpr uint32_t kDevicesInaccessible = 3345;
+// Posted by a device's worker thread when what its panels show changed (an onboard profile switch):
+// the window has the device refresh its panels on the user-interface thread. wParam the kind index.
+constexpr uint32_t kRefreshDevicePanel = 3346;
 // Stand-in number of the registered instance message, for windows that do not register their own.
 constexpr uint32_t kAppInstanceDefault = 0xC000;
 

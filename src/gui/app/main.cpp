@@ -11,14 +11,14 @@ int main(int argc, char** argv) {
         argc, argv,
         [](const v38::SimulationRequest& request, v38::SimulationKeeper& keeper, std::string& error) {
             std::vector<v38::sim::Identity> identities = v38::sim::defaultSimulationIdentities();
-            if (!request.list.empty()) {
-                identities.clear();
-                if (!v38::sim::parseIdentityList(request.list, identities, error)) {
-                    error = "--simulate: " + error;
-                    return false;
-                }
+            v38::sim::SimulationModels models;
+            if (!request.list.empty() &&
+                !v38::sim::parseSimulationList(request.list, identities, models, error)) {
+                error = "--simulate: " + error;
+                return false;
             }
-            std::shared_ptr<v38::sim::VirtualHidBackend> backend = v38::sim::makeSimulation(identities);
+            std::shared_ptr<v38::sim::VirtualHidBackend> backend =
+                v38::sim::makeSimulation(identities, models);
             if (!request.stateFolder.empty()) {
                 std::shared_ptr<v38::sim::SimStateStore> state = v38::sim::SimStateStore::open(
                     request.stateFolder,

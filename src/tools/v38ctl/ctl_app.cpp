@@ -76,6 +76,23 @@ Commands:
                               since the start, then rrggbbii per LED in position order.
                               --programme takes a ".light" file, --area a JSON object with
                               "LightList" (a profile file too)
+  apply keyboard [--verify]   write the keyboard's selected profile to the attached keyboard as
+                              selecting it in the window does: "macros R", "keys R" (or "keys
+                              skipped" when the macros did not reach it), "mode-record R",
+                              "colours R" with each result code (1 success); --verify adds
+                              "verify GROUP ok|differs" per owned byte group of the record read
+                              back. Exit 1 when a step failed
+  show keyboard               the attached keyboard's layout (key-slots, positions-with-key-slot,
+                              positions-with-led-slot, macro-capacity) and its onboard record
+                              (active-slot, effect N code 0xCC, brightness, speed, direction,
+                              multicolour, colour, flags, polling)
+  set keyboard SETTING VALUE...
+                              change the selected profile and write the change as the panel's
+                              control does: light EFFECT [--light B] [--speed S] [--fx D]
+                              [--multi 0|1] [--rgb RRGGBB], key POSITION TTPPQQ (0-125; macros
+                              are types 70 and 71), key-default POSITION, colour POSITION RRGGBB
+                              (0-169, custom colours), polling 0-3, winlock 0|1, wflag 0|1,
+                              6key 0|1, repeat RATE (0-255), repeat-delay 0-3
   udev-rules [--output FILE]  print (or write) the udev rule giving the seat's user access
   doctor [--sysfs DIR] [--dev DIR] [--proc DIR] [--rules-dir DIR]... [--root DIR]
                               examine every supported device from sysfs without opening it: its
@@ -127,7 +144,10 @@ argument):
 Options:
   --simulate[=LIST]   use virtual devices instead of the machine's HID devices. Without LIST:
                       keyboard, mouse-receiver (switched on), mousepad, headset. LIST is a comma-
-                      separated list of the DEVICE names above.
+                      separated list of the DEVICE names above. A name may carry its model
+                      after a colon: keyboard:full (full-size board, the default) or
+                      keyboard:87 (the 87-key board without keypad); keyboard-receiver:87
+                      picks the same model reached through the receiver.
   --fault RULE        (with --simulate) inject a firmware fault: CMD[:PACKET]=KIND[xCOUNT]
                       CMD is the command code (decimal or 0x..), PACKET the packet number of that
                       command counted from 1 (0 or absent: every packet), COUNT how many times

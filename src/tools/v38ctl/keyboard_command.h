@@ -7,7 +7,7 @@
 
 namespace v38::ctl {
 
-// args are the words after the kind.
+// args are the words after the kind. The data home and the resource folder are the process's.
 int runKeyboardApply(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runKeyboardShow(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runKeyboardSet(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

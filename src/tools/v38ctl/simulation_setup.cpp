@@ -11,14 +11,13 @@ namespace v38::ctl {
 bool installSimulation(const CtlOptions& options, std::unique_ptr<sim::SimStateStore>& state,
                        std::ostream& err, std::string& error) {
     std::vector<sim::Identity> identities = sim::defaultSimulationIdentities();
-    if (!options.simulateList.empty()) {
-        identities.clear();
-        if (!sim::parseIdentityList(options.simulateList, identities, error)) {
-            error = "--simulate: " + error;
-            return false;
-        }
+    sim::SimulationModels models;
+    if (!options.simulateList.empty() &&
+        !sim::parseSimulationList(options.simulateList, identities, models, error)) {
+        error = "--simulate: " + error;
+        return false;
     }
-    std::shared_ptr<sim::VirtualHidBackend> backend = sim::makeSimulation(identities);
+    std::shared_ptr<sim::VirtualHidBackend> backend = sim::makeSimulation(identities, models);
     for (const std::string& ruleText : options.faults) {
         sim::FaultRule rule;
         if (!sim::parseFaultSpec(ruleText, rule, error)) {

@@ -438,7 +438,7 @@ TEST_F(ScreenshotTest, TheVirtualDevicesKeepTheirMemoryInTheStateFolder) {
         return QString::fromUtf8(tool.readAllStandardOutput());
     };
     // Bytes past the keyboard's eight mode records, which the window never writes.
-    ctl({"raw", "keyboard", "write-settings", "0xF8", "a1a2a3"});
+    ctl({"raw", "keyboard", "write-settings", "0xFB", "a1a2a3"});
 
     auto start = [this](const QString& folder) {
         auto program = std::make_unique<QProcess>();
@@ -457,7 +457,7 @@ TEST_F(ScreenshotTest, TheVirtualDevicesKeepTheirMemoryInTheStateFolder) {
     EXPECT_FALSE(window->readAllStandardError().contains("--sim-state"));
     EXPECT_TRUE(QFile::exists(dir.path() + "/x.png"));
     // The window started from what the tool wrote and saved it again at its end.
-    EXPECT_EQ(ctl({"raw", "keyboard", "read-settings", "0xF8", "3"}), "read-settings: 1\n  0000: a1 a2 a3\n");
+    EXPECT_EQ(ctl({"raw", "keyboard", "read-settings", "0xFB", "3"}), "read-settings: 1\n  0000: a1 a2 a3\n");
 
     std::unique_ptr<QProcess> refused = start(dir.path() + "/x.png");
     EXPECT_EQ(refused->exitCode(), 2);

@@ -268,7 +268,9 @@ TEST_F(DeviceListBindingTest, PicturesHoldTheirButtonsAndShowTheDeviceColoursLiv
     EXPECT_LT(escape->geometry().right(), keyA->geometry().left() + keyA->width());
     EXPECT_LT(escape->geometry().bottom(), keyA->geometry().top());
 
-    // Values are 0xIIBBGGRR.
+    // Values are 0xIIBBGGRR. The keyboard's light thread would draw its running effect over them.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entry.device->lightThreadRunning(); }, kWaitMs));
+    entry.device->stopLightThread();
     entry.device->setLedValue(0, 0xFF0000FFu);
     entry.device->setLedValue(64, 0x8000FF00u);
     ASSERT_TRUE(QTest::qWaitFor(
