@@ -3,7 +3,7 @@
 // all its threads are counted; each is a wake-up after a wait. Reported as wake-ups per second.
 #include <benchmark/benchmark.h>
 
-#if defined(V38_DEVICE_PATH) && defined(V38_CTL_PATH)
+#ifdef V38_DEVICE_PATH
 
 #include <csignal>
 #include <cstdlib>
@@ -39,59 +39,32 @@ long long voluntarySwitches(pid_t pid) {
     return total;
 }
 
-void useHome(const std::string& home) {
+pid_t startWindow(const char* option, const std::string& home) {
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
     setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
-}
-
-// Sets the lighting of a kind's selected profile in that home, as a user would with v38ctl.
-void setLighting(const std::string& home, const char* kind, const char* effect) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        useHome(home);
-        if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr))
-            _exit(127);
-        execl(V38_CTL_PATH, "v38ctl", "--simulate", "set", kind, "light", effect,
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    waitpid(pid, nullptr, 0);
-}
-
-pid_t startWindow(const char* option, const std::string& home, bool keptState) {
-    const pid_t pid = fork();
-    if (pid != 0)
-        return pid;
-    useHome(home);
-    const std::string state = home + "/sim-state";
     if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr))
         _exit(127);
-    if (keptState)
-        execl(V38_DEVICE_PATH, "v38-device", option, "--sim-state", state.c_str(),
-              static_cast<char*>(nullptr));
-    else if (option[0] != '\0')
+    if (option[0] != '\0')
         execl(V38_DEVICE_PATH, "v38-device", option, static_cast<char*>(nullptr));
     else
         execl(V38_DEVICE_PATH, "v38-device", static_cast<char*>(nullptr));
     _exit(127);
 }
 
-// still: the profiles' lighting set to a still effect first, so nothing changes; otherwise the
-// factory profiles' moving effects run.
-void BM_IdleWindowWakeups(benchmark::State& state, const char* option, bool still) {
+void BM_IdleWindowWakeups(benchmark::State& state, const char* option) {
     char folder[] = "/tmp/v38-idle-XXXXXX";
     if (!mkdtemp(folder)) {
         state.SkipWithError("no temporary folder");
         return;
     }
-    if (still)
-        for (const char* kind : {"keyboard", "mouse"})
-            setLighting(folder, kind, "3");
     for (auto _ : state) {
-        const pid_t pid = startWindow(option, folder, still);
+        const pid_t pid = startWindow(option, folder);
         std::this_thread::sleep_for(kSettle);
         const long long before = voluntarySwitches(pid);
         std::this_thread::sleep_for(kSample);
@@ -109,22 +82,23 @@ void BM_IdleWindowWakeups(benchmark::State& state, const char* option, bool stil
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_IdleWindowWakeups, every_virtual_device_still_lighting, "--simulate", true)
+// The keyboard's and the mouse's factory profiles run moving effects: their frames are changes.
+BENCHMARK_CAPTURE(BM_IdleWindowWakeups, every_virtual_device, "--simulate")
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(BM_IdleWindowWakeups, every_virtual_device_factory_lighting, "--simulate", false)
+// Nothing changing: the devices without a moving effect.
+BENCHMARK_CAPTURE(BM_IdleWindowWakeups, mouse_pad_and_headset, "--simulate=mousepad,headset")
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(BM_IdleWindowWakeups, mouse_on_its_receiver_still_lighting, "--simulate=mouse-receiver",
-                  true)
+BENCHMARK_CAPTURE(BM_IdleWindowWakeups, mouse_on_its_receiver, "--simulate=mouse-receiver")
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(BM_IdleWindowWakeups, machine_devices_only, "", false)
+BENCHMARK_CAPTURE(BM_IdleWindowWakeups, machine_devices_only, "")
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
-#endif // V38_DEVICE_PATH && V38_CTL_PATH
+#endif // V38_DEVICE_PATH
