@@ -9,9 +9,11 @@ namespace v38 {
 
 namespace {
 
-Json::Value keyboardDefaultLightNames() {
+// One "DefaultLightName" list from a family's rows (text id, visible, code).
+template <class Rows>
+Json::Value lightNameList(const Rows& rows) {
     Json::Value list(Json::arrayValue);
-    for (const LightNameRow& row : kKeyboardLightNames) {
+    for (const auto& row : rows) {
         Json::Value item;
         item["LightName"] = std::string(row.textId);
         item["visible"] = row.visible ? 1 : 0;
@@ -21,31 +23,11 @@ Json::Value keyboardDefaultLightNames() {
     return list;
 }
 
-Json::Value keyboardAreaLightNames() {
+// One "AreaLightName" list from a family's names.
+template <class Names>
+Json::Value areaNameList(const Names& names) {
     Json::Value list(Json::arrayValue);
-    for (std::string_view name : kKeyboardAreaLightNames) {
-        Json::Value item;
-        item["LightName"] = std::string(name);
-        list.append(item);
-    }
-    return list;
-}
-
-Json::Value mouseDefaultLightNamesJson() {
-    Json::Value list(Json::arrayValue);
-    for (const DefaultLightName& row : mouseDefaultLightNames()) {
-        Json::Value item;
-        item["LightName"] = std::string(row.textId);
-        item["visible"] = row.visible ? 1 : 0;
-        item["value"] = row.code;
-        list.append(item);
-    }
-    return list;
-}
-
-Json::Value mouseAreaLightNamesJson() {
-    Json::Value list(Json::arrayValue);
-    for (const char* name : mouseAreaLightNames()) {
+    for (const auto& name : names) {
         Json::Value item;
         item["LightName"] = std::string(name);
         list.append(item);
@@ -60,11 +42,11 @@ Json::Value makeDefaultLightNames() {
     Json::Value& names = document["DefaultLightName"] = Json::Value(Json::arrayValue);
     Json::Value& areas = document["AreaLightName"] = Json::Value(Json::arrayValue);
     const auto keyboard = static_cast<Json::ArrayIndex>(deviceKind(kKindIndexKeyboard).modelIndex);
-    names[keyboard] = keyboardDefaultLightNames();
-    areas[keyboard] = keyboardAreaLightNames();
+    names[keyboard] = lightNameList(kKeyboardLightNames);
+    areas[keyboard] = areaNameList(kKeyboardAreaLightNames);
     const auto mouse = static_cast<Json::ArrayIndex>(deviceKind(kKindIndexMouse).modelIndex);
-    names[mouse] = mouseDefaultLightNamesJson();
-    areas[mouse] = mouseAreaLightNamesJson();
+    names[mouse] = lightNameList(mouseDefaultLightNames());
+    areas[mouse] = areaNameList(mouseAreaLightNames());
     return document;
 }
 

@@ -1,6 +1,7 @@
 // The keyboard device object's lighting: the profile's lighting into the engine and the mirror, the
 // custom per-key colours through the LED slot table, and the light thread that streams the host-driven
 // effects through it.
+#include "core/devices/keyboard/keyboard_effect_numbers.h"
 #include "core/devices/keyboard/zelvix_keyboard_device.h"
 
 #include "core/lighting/frame_sender.h"
@@ -11,12 +12,9 @@ namespace v38 {
 
 namespace {
 
-constexpr int kCustomColoursEffect = 19;
-constexpr size_t kLedPositions = kKeyPositionCount;
-
-bool isStreamedEffect(int effect) {
-    return effect == 29 || effect == 30;
-}
+using keyboard_effects::isStreamedEffect;
+using keyboard_effects::kLedPositions;
+constexpr int kCustomColoursEffect = keyboard_effects::kCustomColours;
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "core/devices/keyboard/keyboard_mode_record.h"
 
+#include "core/devices/keyboard/keyboard_effect_numbers.h"
+
 #include <algorithm>
 
 namespace v38 {
@@ -9,9 +11,7 @@ using namespace mode_record;
 namespace {
 constexpr uint8_t kKeepEffect = 0xFE;
 
-bool isStreamedEffect(int effect) {
-    return effect == 29 || effect == 30;
-}
+using keyboard_effects::isStreamedEffect;
 } // namespace
 
 const std::vector<OwnedByteGroup>& keyboardOwnedByteGroups() {

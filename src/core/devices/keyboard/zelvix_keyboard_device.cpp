@@ -1,5 +1,6 @@
 #include "core/devices/keyboard/zelvix_keyboard_device.h"
 
+#include "core/devices/keyboard/keyboard_effect_numbers.h"
 #include "core/devices/keyboard/keyboard_key_image.h"
 #include "core/lighting/frame_sender.h"
 #include "core/lighting/keyboard_light_names.h"
@@ -18,12 +19,9 @@ namespace v38 {
 
 namespace {
 
-constexpr int kCustomColoursEffect = 19;
-constexpr size_t kLedPositions = kKeyPositionCount;
-
-bool isStreamedEffect(int effect) {
-    return effect == 29 || effect == 30;
-}
+using keyboard_effects::isStreamedEffect;
+using keyboard_effects::kLedPositions;
+constexpr int kCustomColoursEffect = keyboard_effects::kCustomColours;
 
 // The first failing result of a sequence, or 1.
 int firstFailure(int sofar, int next) {
