@@ -5,8 +5,8 @@ namespace v38::sim {
 MousePadFirmware::MousePadFirmware() : FirmwareModel(3, false) {
     fillInfo(0x0100, kProfileSlots, kLedCount, 0, 0, "V38 P1");
     std::vector<uint8_t>& settings = defineRegion(MemoryRegion::Settings, kProfileSlots * kModeRecordStride);
-    // Slot 0: spectrum effect, full brightness, middle speed, white.
-    settings[1] = 1;
+    // Slot 0: spectrum effect (code 0x10), full brightness, middle speed, white.
+    settings[1] = kSpectrumCode;
     settings[2] = 4;
     settings[3] = 2;
     settings[5] = 1;

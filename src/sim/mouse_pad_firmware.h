@@ -12,6 +12,8 @@ public:
     static constexpr uint8_t kProfileSlots = 4;
     // Records are written at slot x 64 (21 bytes) and read at slot x 31 (31 bytes).
     static constexpr size_t kModeRecordStride = 64;
+    // The effect codes are the keyboard's value list: 0x10 is the spectrum (effect number 1).
+    static constexpr uint8_t kSpectrumCode = 0x10;
 
     MousePadFirmware();
 

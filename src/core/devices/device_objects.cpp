@@ -2,6 +2,7 @@
 
 #include "core/devices/generic_device.h"
 #include "core/devices/keyboard/zelvix_keyboard_device.h"
+#include "core/devices/mousepad/zelvix_mouse_pad_device.h"
 #include "core/devices/zelvix_mouse_device.h"
 
 namespace v38 {
@@ -12,8 +13,10 @@ std::unique_ptr<CZelvixUSBDevice> makeDeviceObject(DeviceSetup setup) {
         return std::make_unique<CZelvixKeyboardDevice>(std::move(setup));
     case kKindIndexMouse:
         return std::make_unique<CZelvixMouseDevice>(std::move(setup));
+    case kKindIndexMousePad:
+        return std::make_unique<CZelvixMousePadDevice>(std::move(setup));
     default:
-        // The mouse pad and the headset until their families exist.
+        // The headset until its family exists.
         return std::make_unique<GenericDevice>(std::move(setup));
     }
 }

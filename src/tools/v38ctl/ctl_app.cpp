@@ -62,7 +62,8 @@ Commands:
                               the mouse's four recoil patterns (N 1-4, BULLET 1-30; X negative
                               moves left, Y negative moves up); show prints BULLET X Y PAUSE per
                               bullet; encode prints the recoil image in hexadecimal
-  show KIND                   the attached device's layout and onboard record (KIND keyboard or mouse)
+  show KIND                   the attached device's layout and onboard record (KIND keyboard,
+                              mouse or mousepad)
   apply KIND                  write the kind's selected profile to the attached device
   set KIND SETTING VALUE...   change one setting in the selected profile and on the device, as the
                               window's control does

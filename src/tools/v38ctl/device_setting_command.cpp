@@ -2,6 +2,7 @@
 
 #include "tools/v38ctl/keyboard_command.h"
 #include "tools/v38ctl/mouse_command.h"
+#include "tools/v38ctl/mousepad_command.h"
 
 namespace v38::ctl {
 namespace {
@@ -16,6 +17,7 @@ struct FamilyCommands {
 constexpr FamilyCommands kFamilies[] = {
     {"keyboard", runKeyboardApply, runKeyboardShow, runKeyboardSet},
     {"mouse", runMouseApply, runMouseShow, runMouseSet},
+    {"mousepad", runMousePadApply, runMousePadShow, runMousePadSet},
 };
 
 using Member = decltype(&FamilyCommands::apply);
@@ -23,13 +25,14 @@ using Member = decltype(&FamilyCommands::apply);
 int dispatch(const char* command, Member member, const std::vector<std::string>& args, std::ostream& out,
              std::ostream& err) {
     if (args.empty()) {
-        err << "v38ctl " << command << ": no device kind given (keyboard or mouse)\n";
+        err << "v38ctl " << command << ": no device kind given (keyboard, mouse or mousepad)\n";
         return 2;
     }
     for (const FamilyCommands& family : kFamilies)
         if (args[0] == family.kind)
             return (family.*member)(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
-    err << "v38ctl " << command << ": unknown device kind \"" << args[0] << "\" (keyboard or mouse)\n";
+    err << "v38ctl " << command << ": unknown device kind \"" << args[0]
+        << "\" (keyboard, mouse or mousepad)\n";
     return 2;
 }
 

@@ -1,0 +1,242 @@
+#include "core/devices/mousepad/zelvix_mouse_pad_device.h"
+
+#include "core/lighting/keyboard_light_names.h"
+#include "core/platform/data_folders.h"
+#include "core/platform/debug_log.h"
+#include "core/platform/window_messages.h"
+#include "core/profiles/json_fields.h"
+#include "core/profiles/json_file.h"
+
+#include <algorithm>
+
+namespace v38 {
+
+namespace {
+
+constexpr int kPadModelIndex = 2;
+
+} // namespace
+
+CZelvixMousePadDevice::CZelvixMousePadDevice(DeviceSetup setup)
+    : CZelvixUSBDevice(std::move(setup)), profile_(kPadModelIndex),
+      lighting_(kKindIndexMousePad, kPadLedCount, clock()), valueList_(keyboardEffectCodes()) {
+    profileName_ = currentProfileName();
+    profile_.setDefaultProfilePath(defaultProfilePath());
+    profile_.setProfilePath(defaultProfilePath());
+}
+
+CZelvixMousePadDevice::~CZelvixMousePadDevice() {
+    // The light thread and the sync threads call into this object: they stop before it goes.
+    stopAllThreads();
+    lighting_.stopLightThread();
+}
+
+// Attach and re-selection.
+
+int CZelvixMousePadDevice::readInfoBlock() {
+    DeviceLink& link = commandLink();
+    if (!link.isOpen())
+        return kLinkFailed;
+    int result = link.beginSequence();
+    if (result != kLinkOk)
+        return result;
+    std::array<uint8_t, kDeviceInfoSize> info{};
+    result = link.readDeviceInfo(info.data());
+    const int end = link.endSequence();
+    if (result != kLinkOk)
+        return result;
+    if (end != kLinkOk)
+        return end;
+    info_ = info;
+    return kLinkOk;
+}
+
+void CZelvixMousePadDevice::onDeviceAttached() {
+    if (commandLink().isOpen())
+        readInfoBlock();
+    commitAndReloadProfile();
+    refreshPanel();
+    startLightThread();
+}
+
+void CZelvixMousePadDevice::onDeviceReselected() {
+    adoptOnboardRecord();
+    if (MessageSink* window = messageSink())
+        window->post(wm::kActiveSlot, static_cast<uintptr_t>(kindIndex()), activeSlot_.load());
+}
+
+int CZelvixMousePadDevice::adoptOnboardRecord() {
+    DeviceLink& link = commandLink();
+    if (!link.isOpen())
+        return kLinkFailed;
+    uint8_t slot = 0;
+    int result = link.readSettings(&slot, 1, 0);
+    // Read into a scratch record: a failed read leaves the mirror as it was.
+    std::array<uint8_t, kPadRecordReadSize> read{};
+    if (result == kLinkOk)
+        result =
+            link.readSettings(read.data(), read.size(), static_cast<uint16_t>(slot * kPadRecordReadStride));
+    if (result != kLinkOk) {
+        debugOutput("mouse pad: the onboard record was not read " + std::to_string(result));
+        return result;
+    }
+    PadRecordBytes record{};
+    std::copy_n(read.begin(), record.size(), record.begin());
+    record[pad_record::kSlot] = slot;
+    {
+        std::lock_guard guard(mirrorLock_);
+        mirror_ = record;
+    }
+    activeSlot_ = slot;
+    const LightSetting light = adoptPadRecord(record, profile_.readLightInfo(), valueList_);
+    profile_.writeLightInfo(light);
+    lighting_.applyLightInfo(light);
+    profile_.save();
+    return kLinkOk;
+}
+
+PadRecordBytes CZelvixMousePadDevice::mirror() const {
+    std::lock_guard guard(mirrorLock_);
+    return mirror_;
+}
+
+int CZelvixMousePadDevice::writeModeRecord(int slot, int, int, int, int) {
+    if (slot < 0 || static_cast<size_t>(slot) * kPadRecordWriteStride > 0xFFFF)
+        return kLinkRefused;
+    DeviceLink& link = commandLink();
+    // A closed link sends nothing, not even the sequence's end.
+    if (!link.isOpen())
+        return kLinkFailed;
+    PadRecordBytes record{};
+    {
+        std::lock_guard guard(mirrorLock_);
+        record = composePadRecord(mirror_, profile_.readLightInfo(), valueList_, static_cast<uint8_t>(slot));
+        mirror_ = record;
+    }
+    int result = link.beginSequence();
+    if (result != kLinkOk)
+        return result;
+    result = link.writeSettings(record.data(), record.size(),
+                                static_cast<uint16_t>(static_cast<size_t>(slot) * kPadRecordWriteStride));
+    // The sequence is closed whatever the write did.
+    const int end = link.endSequence();
+    if (result != kLinkOk)
+        return result;
+    return end;
+}
+
+// Profile.
+
+void CZelvixMousePadDevice::setProfileFilePaths() {
+    const std::string folder = dataFolder();
+    if (!folder.empty() && isSafePathComponent(profileName_))
+        profile_.setProfilePath(folder + profileName_ + ".Json");
+    if (!folder.empty() && !lightConfigName().empty())
+        profile_.setLightConfigPath(folder + lightConfigName() + ".config");
+}
+
+int CZelvixMousePadDevice::commitAndReloadProfile() {
+    setProfileFilePaths();
+    profile_.loadProfileFile(profile_.profilePath());
+    if (!profile_.lightConfigPath().empty())
+        profile_.loadLightConfig(profile_.lightConfigPath());
+    applyLightingFromProfile();
+    return kLinkOk;
+}
+
+void CZelvixMousePadDevice::loadDefaultProfile() {
+    const std::string path = profile_.profilePath();
+    profile_.loadProfileFile(defaultProfilePath());
+    profile_.setProfilePath(path);
+    applyLightingFromProfile();
+    saveProfile();
+    refreshPanel();
+}
+
+void CZelvixMousePadDevice::loadNameLists() {
+    // The shipped names file overrides the built-in list when it holds this model's list.
+    valueList_ = keyboardEffectCodes();
+    Json::Value names = loadJsonFile(defaultDataFolder() + "default_light.json");
+    const Json::Value& models = jsonMember(names, "DefaultLightName");
+    const auto index = static_cast<Json::ArrayIndex>(std::max(modelIndex(), 0));
+    const Json::Value& model =
+        models.isArray() && index < models.size() ? models[index] : Json::Value::nullSingleton();
+    if (model.isArray() && !model.empty() && model.size() <= 256) {
+        std::vector<uint8_t> codes;
+        for (const Json::Value& item : model) {
+            const Json::Value& value = jsonMember(item, "value");
+            if (!value.isIntegral() || value.asInt64() < 0 || value.asInt64() > 255) {
+                codes.clear();
+                break;
+            }
+            codes.push_back(static_cast<uint8_t>(value.asInt()));
+        }
+        if (!codes.empty())
+            valueList_ = std::move(codes);
+    }
+}
+
+void CZelvixMousePadDevice::refreshPanel() {
+    loadNameLists();
+}
+
+// Lighting.
+
+int CZelvixMousePadDevice::applyLightingFromProfile() {
+    const LightSetting light = profile_.readLightInfo();
+    lighting_.applyLightInfo(light);
+    {
+        std::lock_guard guard(mirrorLock_);
+        mirror_ = composePadRecord(mirror_, light, valueList_, mirror_[pad_record::kSlot]);
+    }
+    lighting_.loadAreaList(profile_.readLightList());
+    lighting_.loadProgramme(profile_.readCustomLightEffect());
+    return kLinkOk;
+}
+
+void CZelvixMousePadDevice::setLightInfo(const std::array<int, 4>& values) {
+    LightSetting light = profile_.readLightInfo();
+    light.selectItem = static_cast<uint8_t>(std::clamp(values[0], 0, 255));
+    light.light = static_cast<uint8_t>(std::clamp(values[1], 0, 4));
+    light.speed = static_cast<uint8_t>(std::clamp(values[2], 0, 4));
+    light.fx = static_cast<uint8_t>(std::clamp(values[3], 0, 255));
+    setLightSetting(light);
+}
+
+void CZelvixMousePadDevice::setLightSetting(const LightSetting& setting) {
+    LightSetting light = setting;
+    light.light = std::min(light.light, pad_record::kMaxLevel);
+    light.speed = std::min(light.speed, pad_record::kMaxLevel);
+    profile_.writeLightInfo(light);
+}
+
+void CZelvixMousePadDevice::feedAudioLevels(const uint8_t* levels, size_t count) {
+    std::vector<int32_t> values(levels, levels + std::min<size_t>(count, 500));
+    lighting_.feedAudioLevels(values.data(), values.size());
+}
+
+void CZelvixMousePadDevice::feedExternalColour(uint8_t red, uint8_t green, uint8_t blue) {
+    const uint8_t values[3] = {red, green, blue};
+    lighting_.feedExternalColour(values, 3);
+}
+
+// Power.
+
+bool CZelvixMousePadDevice::isReceiverLinked() {
+    return commandLink().isOpen() && (!onReceiverRoute() || commandLink().ReceiverQuery());
+}
+
+void CZelvixMousePadDevice::refreshPowerState() {
+    if (!commandLink().isOpen() || powerPollingPaused() || !isReceiverLinked())
+        return;
+    uint8_t block[kPowerBlockSize] = {};
+    if (commandLink().readShortBlock(block, sizeof block, 0) != kLinkOk)
+        return;
+    block[3] = onReceiverRoute() ? 1 : 0;
+    if (PowerPanel* panel = powerPanel())
+        panel->showPowerBlock(block, sizeof block);
+    if (MessageSink* window = messageSink())
+        window->post(wm::kPowerByte, block[4], 0);
+}
+
+} // namespace v38

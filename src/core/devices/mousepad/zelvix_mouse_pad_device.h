@@ -1,0 +1,88 @@
+// CZelvixMousePadDevice: the device object of a lit mouse pad. The pad has no keys, macros or audio,
+// only lighting: the profile's LightInfo drives the pad's effects on the light thread, the frames are
+// streamed while software lighting control is on, and the onboard record of a profile slot carries the
+// lighting the pad plays on its own.
+#pragma once
+
+#include "core/devices/device_abilities.h"
+#include "core/devices/mousepad/pad_mode_record.h"
+#include "core/devices/zelvix_usb_device.h"
+#include "core/lighting/device_lighting.h"
+#include "core/profiles/basic_profile_data.h"
+
+#include <array>
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace v38 {
+
+constexpr int kPadLedCount = 15;
+
+class CZelvixMousePadDevice : public CZelvixUSBDevice,
+                              public ProfileAbility,
+                              public LightingAbility,
+                              public PowerAbility {
+public:
+    explicit CZelvixMousePadDevice(DeviceSetup setup);
+    ~CZelvixMousePadDevice() override;
+
+    // Device object operations.
+    void onDeviceAttached() override;
+    void onDeviceReselected() override;
+
+    // ProfileAbility.
+    void setProfileFilePaths() override;
+    std::string profileName() const override { return profileName_; }
+    void setProfileName(const std::string& name) { profileName_ = name; }
+    void saveProfile() override { profile_.save(); }
+    void loadDefaultProfile() override;
+    void loadNameLists() override;
+    int commitAndReloadProfile() override;
+    void refreshPanel() override;
+    // Writes the record of slot from LightInfo and the mirror: commands 1, 6 (21 bytes at slot x 64)
+    // and 2. Nothing is sent on a closed link. 1 when written, else the first failing code (the
+    // sequence is still closed after a failed write).
+    int writeModeRecord(int slot, int byte0, int a, int b, int c) override;
+    int writeModeRecord(int slot) { return writeModeRecord(slot, 0, 0, 0, 0); }
+
+    // LightingAbility.
+    DeviceLighting& deviceLighting() override { return lighting_; }
+    int applyLightingFromProfile() override;
+    void setLightInfo(const std::array<int, 4>& values) override;
+    void feedAudioLevels(const uint8_t* levels, size_t count) override;
+    void feedExternalColour(uint8_t red, uint8_t green, uint8_t blue) override;
+    // The whole lighting state into the profile (the lighting panel's change), not yet saved.
+    void setLightSetting(const LightSetting& setting);
+
+    // PowerAbility: the pad is wired; the power block comes from the pad while the link is open.
+    bool isReceiverLinked() override;
+    void refreshPowerState() override;
+
+    // Commands 1, 3 (the information block) and 2. 1, or the first failing code.
+    int readInfoBlock();
+    const std::array<uint8_t, kDeviceInfoSize>& infoBlock() const { return info_; }
+    // Reads the active slot and its record; on success the record becomes the mirror and its lighting
+    // the profile's. 1, or the failing code with the mirror and the profile untouched.
+    int adoptOnboardRecord();
+    PadRecordBytes mirror() const;
+    int activeSlot() const { return activeSlot_.load(); }
+
+    // The value list: the pad's code of each effect number.
+    const std::vector<uint8_t>& lightValueList() const { return valueList_; }
+    CBasicProfiledata& profile() { return profile_; }
+
+private:
+    CBasicProfiledata profile_;
+    DeviceLighting lighting_;
+    std::array<uint8_t, kDeviceInfoSize> info_{};
+    // The record as last read or written; its bytes 9-20 go back unchanged.
+    mutable std::mutex mirrorLock_;
+    PadRecordBytes mirror_{};
+    std::vector<uint8_t> valueList_;
+    std::string profileName_;
+    std::atomic<int> activeSlot_{0};
+};
+
+} // namespace v38
