@@ -82,13 +82,14 @@ void BM_IdleWindowWakeups(benchmark::State& state, const char* option) {
 
 } // namespace
 
-// The keyboard's and the mouse's factory profiles run moving effects: their frames are changes.
+// The keyboard's, the mouse's and the mouse pad's factory profiles run moving effects: their frames
+// are changes.
 BENCHMARK_CAPTURE(BM_IdleWindowWakeups, every_virtual_device, "--simulate")
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
-// Nothing changing: the devices without a moving effect.
-BENCHMARK_CAPTURE(BM_IdleWindowWakeups, mouse_pad_and_headset, "--simulate=mousepad,headset")
+// Nothing changing: the headset, whose family object (and so its effect) is still to come.
+BENCHMARK_CAPTURE(BM_IdleWindowWakeups, headset, "--simulate=headset")
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
