@@ -1,5 +1,6 @@
 #include "core/devices/zelvix_mouse_device.h"
 
+#include "core/lighting/default_light_names.h"
 #include "core/lighting/mouse_light_names.h"
 #include "core/macros/macro_store.h"
 #include "core/platform/data_folders.h"
@@ -204,21 +205,8 @@ void CZelvixMouseDevice::loadNameLists() {
             macroNames_.push_back(entry.name);
     }
     // The shipped names file overrides the built-in list when it holds this model's list.
-    valueList_ = mouseLightValueList();
-    Json::Value names;
-    if (loadJsonFile(defaultDataFolder() + "default_light.json", names) == JsonFileStatus::Parsed &&
-        names.isObject()) {
-        const Json::Value& models = names["DefaultLightName"];
-        const Json::Value::ArrayIndex model = static_cast<Json::Value::ArrayIndex>(modelIndex());
-        if (models.isArray() && model < models.size() && models[model].isArray()) {
-            std::vector<int> values;
-            for (const Json::Value& entry : models[model])
-                if (entry.isObject() && entry["value"].isInt() && values.size() < 64)
-                    values.push_back(entry["value"].asInt() & 0xFF);
-            if (!values.empty())
-                valueList_ = values;
-        }
-    }
+    const std::vector<uint8_t> shipped = readShippedEffectCodes(defaultDataFolder(), modelIndex());
+    valueList_ = shipped.empty() ? mouseLightValueList() : std::vector<int>(shipped.begin(), shipped.end());
 }
 
 void CZelvixMouseDevice::takePendingOnboardChange() {

@@ -3,6 +3,7 @@
 #include "core/devices/device_kinds.h"
 #include "core/lighting/keyboard_light_names.h"
 #include "core/lighting/mouse_light_names.h"
+#include "core/profiles/json_fields.h"
 #include "core/profiles/json_file.h"
 
 namespace v38 {
@@ -53,6 +54,28 @@ Json::Value makeDefaultLightNames() {
 bool writeDefaultLightNames(const std::string& folder) {
     std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
     return writeJsonFile(base + kDefaultLightFileName, makeDefaultLightNames());
+}
+
+std::vector<uint8_t> readShippedEffectCodes(const std::string& folder, int modelIndex) {
+    std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    Json::Value names;
+    if (modelIndex < 0 || loadJsonFile(base + kDefaultLightFileName, names) != JsonFileStatus::Parsed)
+        return {};
+    const Json::Value& models = jsonMember(names, "DefaultLightName");
+    const auto index = static_cast<Json::ArrayIndex>(modelIndex);
+    if (!models.isArray() || index >= models.size())
+        return {};
+    const Json::Value& model = models[index];
+    if (!model.isArray() || model.empty() || model.size() > 256)
+        return {};
+    std::vector<uint8_t> codes;
+    for (const Json::Value& item : model) {
+        const Json::Value& value = jsonMember(item, "value");
+        if (!value.isIntegral() || value.asInt64() < 0 || value.asInt64() > 255)
+            return {};
+        codes.push_back(static_cast<uint8_t>(value.asInt()));
+    }
+    return codes;
 }
 
 } // namespace v38

@@ -6,7 +6,9 @@
 
 #include <json/json.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace v38 {
 
@@ -15,5 +17,8 @@ constexpr const char* kDefaultLightFileName = "default_light.json";
 Json::Value makeDefaultLightNames();
 // Writes the file into folder; false when it could not be written.
 bool writeDefaultLightNames(const std::string& folder);
+// The "value" list of a model from the file in folder; empty when the file, the model's list or any
+// of its codes is missing or unusable (a partial list would shift every effect after a bad entry).
+std::vector<uint8_t> readShippedEffectCodes(const std::string& folder, int modelIndex);
 
 } // namespace v38

@@ -2,6 +2,7 @@
 
 #include "core/devices/keyboard/keyboard_effect_numbers.h"
 #include "core/devices/keyboard/keyboard_key_image.h"
+#include "core/lighting/default_light_names.h"
 #include "core/lighting/frame_sender.h"
 #include "core/lighting/keyboard_light_names.h"
 #include "core/macros/macro_bindings.h"
@@ -173,25 +174,9 @@ void CZelvixKeyboardDevice::loadNameLists() {
         macroNames_.push_back(entry.name);
     // The value list of this model from the shipped file; the program's own table when the file is
     // missing or its list is unusable.
-    valueList_ = keyboardEffectCodes();
-    Json::Value names = loadJsonFile(defaultDataFolder() + "default_light.json");
-    const Json::Value& models = jsonMember(names, "DefaultLightName");
-    const auto index = static_cast<Json::ArrayIndex>(std::max(modelIndex(), 0));
-    const Json::Value& model =
-        models.isArray() && index < models.size() ? models[index] : Json::Value::nullSingleton();
-    if (model.isArray() && !model.empty() && model.size() <= 256) {
-        std::vector<uint8_t> codes;
-        for (const Json::Value& item : model) {
-            const Json::Value& value = jsonMember(item, "value");
-            if (!value.isIntegral() || value.asInt64() < 0 || value.asInt64() > 255) {
-                codes.clear();
-                break;
-            }
-            codes.push_back(static_cast<uint8_t>(value.asInt()));
-        }
-        if (!codes.empty())
-            valueList_ = std::move(codes);
-    }
+    valueList_ = readShippedEffectCodes(defaultDataFolder(), std::max(modelIndex(), 0));
+    if (valueList_.empty())
+        valueList_ = keyboardEffectCodes();
 }
 
 int CZelvixKeyboardDevice::commitAndReloadProfile() {

@@ -1,5 +1,6 @@
 #include "core/devices/mousepad/zelvix_mouse_pad_device.h"
 
+#include "core/lighting/default_light_names.h"
 #include "core/lighting/keyboard_light_names.h"
 #include "core/platform/data_folders.h"
 #include "core/platform/debug_log.h"
@@ -155,25 +156,9 @@ void CZelvixMousePadDevice::loadDefaultProfile() {
 
 void CZelvixMousePadDevice::loadNameLists() {
     // The shipped names file overrides the built-in list when it holds this model's list.
-    valueList_ = keyboardEffectCodes();
-    Json::Value names = loadJsonFile(defaultDataFolder() + "default_light.json");
-    const Json::Value& models = jsonMember(names, "DefaultLightName");
-    const auto index = static_cast<Json::ArrayIndex>(std::max(modelIndex(), 0));
-    const Json::Value& model =
-        models.isArray() && index < models.size() ? models[index] : Json::Value::nullSingleton();
-    if (model.isArray() && !model.empty() && model.size() <= 256) {
-        std::vector<uint8_t> codes;
-        for (const Json::Value& item : model) {
-            const Json::Value& value = jsonMember(item, "value");
-            if (!value.isIntegral() || value.asInt64() < 0 || value.asInt64() > 255) {
-                codes.clear();
-                break;
-            }
-            codes.push_back(static_cast<uint8_t>(value.asInt()));
-        }
-        if (!codes.empty())
-            valueList_ = std::move(codes);
-    }
+    valueList_ = readShippedEffectCodes(defaultDataFolder(), std::max(modelIndex(), 0));
+    if (valueList_.empty())
+        valueList_ = keyboardEffectCodes();
 }
 
 void CZelvixMousePadDevice::refreshPanel() {
