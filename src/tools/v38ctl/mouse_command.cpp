@@ -1,17 +1,16 @@
 #include "tools/v38ctl/mouse_command.h"
 
+#include "tools/v38ctl/setting_arguments.h"
+
 #include "core/devices/device_objects.h"
 #include "core/devices/supported_interface.h"
 #include "core/devices/zelvix_mouse_device.h"
-#include "core/hid/hid_channel.h"
-#include "core/hid/hid_path.h"
 #include "core/keys/key_catalogue.h"
 #include "core/lighting/mouse_light_names.h"
 #include "core/platform/data_folders.h"
 #include "core/profiles/profile_list.h"
 
-#include <charconv>
-#include <cstdio>
+#include <algorithm>
 #include <memory>
 
 namespace v38::ctl {
@@ -28,65 +27,18 @@ constexpr const char* kSetUsage =
     "  dpi-colour STAGE RRGGBB\n"
     "  polling 0-4\n";
 
-bool parseInt(const std::string& text, int& value) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && ptr == end && !text.empty();
-}
-
-bool parseHex(const std::string& text, size_t digits, uint32_t& value) {
-    if (text.size() != digits)
-        return false;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value, 16);
-    return ec == std::errc() && ptr == end;
-}
-
-std::string hex(uint32_t value, int digits) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%0*x", digits, value);
-    return text;
-}
-
 // The attached mouse's object, made and attached as the window does (without a lighting stream).
 struct MouseSession {
     std::unique_ptr<CZelvixUSBDevice> object;
     CZelvixMouseDevice* mouse = nullptr;
 };
 
-// The mouse's command interface: the cable's when plugged, else the receiver's.
-bool findMouse(std::string& path, int& row) {
-    HidChannel scanner;
-    if (!scanner.enumerate())
-        return false;
-    std::string receiverPath;
-    while (const std::string* candidate = scanner.nextPath()) {
-        HidPathFields fields = parseHidPathFields(*candidate);
-        HidChannel probe;
-        if (!probe.open(*candidate, false, false, true, false))
-            continue;
-        int found = findSupportedInterfaceRow(probe.vendorId(), probe.productId(), fields.interfaceNumber,
-                                              fields.collectionNumber, probe.usagePage(), probe.usage());
-        if (found == kRowMouse) {
-            path = *candidate;
-            row = kRowMouse;
-            return true;
-        }
-        if (found == kRowMouseReceiver && receiverPath.empty())
-            receiverPath = *candidate;
-    }
-    if (receiverPath.empty())
-        return false;
-    path = receiverPath;
-    row = kRowMouseReceiver;
-    return true;
-}
-
 // 0 when attached, else the exit code after a message.
 int attachMouse(MouseSession& session, const char* command, std::ostream& err) {
-    std::string path;
-    int row = kRowNone;
-    if (!findMouse(path, row)) {
+    // The cable's command interface when plugged, else the receiver's.
+    SupportedInterfaceRow row = kRowNone;
+    const std::string path = findInterface({kRowMouse, kRowMouseReceiver}, row);
+    if (path.empty()) {
         err << "v38ctl " << command << ": no mouse attached\n";
         return 1;
     }
@@ -225,15 +177,15 @@ int runMouseShow(const std::vector<std::string>& args, std::ostream& out, std::o
     const int effect = effectOfCode(mouse.lightValueList(), record[kEffect]);
     out << "active-slot " << slot << '\n';
     out << "effect " << (effect < 0 ? std::string("unknown") : std::to_string(effect)) << " code 0x"
-        << hex(record[kEffect], 2) << '\n';
+        << hexText(record[kEffect], 2) << '\n';
     out << "brightness " << int{record[kBrightness]} << '\n';
     out << "speed " << 4 - std::min<int>(record[kSpeed], 4) << '\n';
     out << "direction " << int{record[kDirection]} << '\n';
     out << "multicolour " << int{record[kMultiColour]} << '\n';
     out << "colour "
-        << hex(static_cast<uint32_t>(record[kRed] << 16 | record[kRed + 1] << 8 | record[kRed + 2]), 6)
+        << hexText(static_cast<uint32_t>(record[kRed] << 16 | record[kRed + 1] << 8 | record[kRed + 2]), 6)
         << '\n';
-    out << "flags " << hex(record[9], 2) << hex(record[10], 2) << " byte59 " << int{record[kByte59]}
+    out << "flags " << hexText(record[9], 2) << hexText(record[10], 2) << " byte59 " << int{record[kByte59]}
         << " screen " << (record[kScreenWidth] | record[kScreenWidth + 1] << 8) << 'x'
         << (record[kScreenHeight] | record[kScreenHeight + 1] << 8) << '\n';
     out << "polling-rate " << int{record[kPolling]} << '\n';
@@ -247,7 +199,7 @@ int runMouseShow(const std::vector<std::string>& args, std::ostream& out, std::o
         else
             out << '?';
         out << " step " << stage.dpiX << " colour "
-            << hex(static_cast<uint32_t>(stage.red << 16 | stage.green << 8 | stage.blue), 6) << '\n';
+            << hexText(static_cast<uint32_t>(stage.red << 16 | stage.green << 8 | stage.blue), 6) << '\n';
     }
     return 0;
 }
@@ -262,33 +214,10 @@ int runMouseSet(const std::vector<std::string>& args, std::ostream& out, std::os
     int a = 0, b = 0;
     uint32_t colour = 0;
     // Checks every argument before the device is touched.
+    LightArguments light;
     if (setting == "light") {
-        if (n < 2 || n % 2 != 0) {
-            err << kSetUsage;
-            return 2;
-        }
-        if (!parseInt(args[1], a) || a < 0 || a > 255)
-            return outOfRange(setting, "EFFECT 0-255", err);
-        for (size_t i = 2; i + 1 < n; i += 2) {
-            const std::string& option = args[i];
-            int value = 0;
-            if (option == "--rgb") {
-                if (!parseHex(args[i + 1], 6, colour))
-                    return outOfRange(option, "RRGGBB", err);
-            } else if (option == "--light" || option == "--speed") {
-                if (!parseInt(args[i + 1], value) || value < 0 || value > 4)
-                    return outOfRange(option, "0-4", err);
-            } else if (option == "--fx") {
-                if (!parseInt(args[i + 1], value) || value < 0 || value > 255)
-                    return outOfRange(option, "0-255", err);
-            } else if (option == "--multi") {
-                if (!parseInt(args[i + 1], value) || value < 0 || value > 1)
-                    return outOfRange(option, "0-1", err);
-            } else {
-                err << "v38ctl set mouse: unknown option \"" << option << "\" for light\n";
-                return 2;
-            }
-        }
+        if (int failure = parseLightArguments(args, "mouse", kSetUsage, light, err))
+            return failure;
     } else if (setting == "key") {
         if (n != 3) {
             err << kSetUsage;
@@ -337,26 +266,9 @@ int runMouseSet(const std::vector<std::string>& args, std::ostream& out, std::os
     std::vector<CZelvixMouseDevice::ApplyStep> steps;
     if (setting == "light") {
         // The lighting panel: LightInfo into the profile, saved, applied, then the record.
-        LightSetting light = mouse.profile().lightSetting();
-        light.selectItem = static_cast<uint8_t>(a);
-        for (size_t i = 2; i + 1 < n; i += 2) {
-            int value = 0;
-            parseInt(args[i + 1], value);
-            if (args[i] == "--light")
-                light.light = static_cast<uint8_t>(value);
-            else if (args[i] == "--speed")
-                light.speed = static_cast<uint8_t>(value);
-            else if (args[i] == "--fx")
-                light.fx = static_cast<uint8_t>(value);
-            else if (args[i] == "--multi")
-                light.multiColor = static_cast<uint8_t>(value);
-            else if (args[i] == "--rgb") {
-                light.red = static_cast<uint8_t>(colour >> 16);
-                light.green = static_cast<uint8_t>(colour >> 8);
-                light.blue = static_cast<uint8_t>(colour);
-            }
-        }
-        mouse.setLightSetting(light);
+        LightSetting setting = mouse.profile().lightSetting();
+        applyLightArguments(light, setting);
+        mouse.setLightSetting(setting);
         mouse.saveProfile();
         mouse.applyLightingFromProfile();
         steps = writeRecord(mouse);

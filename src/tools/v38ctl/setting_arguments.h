@@ -1,0 +1,43 @@
+// What the families' "apply", "show" and "set" commands share: number and hex arguments, the search
+// for a family's command interface among the attached HID interfaces, and the "light" setting's
+// arguments.
+#pragma once
+
+#include "core/devices/supported_interface.h"
+#include "core/profiles/profile_records.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace v38::ctl {
+
+bool parseInt(const std::string& text, int& value);
+// Exactly digits hexadecimal digits.
+bool parseHex(const std::string& text, size_t digits, uint32_t& value);
+// Lower-case hexadecimal, zero-padded to digits.
+std::string hexText(uint32_t value, int digits);
+
+// The path of the first of rows, in the order given, among the attached HID interfaces; "" (and
+// kRowNone) when none is attached.
+std::string findInterface(std::initializer_list<SupportedInterfaceRow> rows, SupportedInterfaceRow& found);
+
+// "light EFFECT [--light B] [--speed S] [--fx D] [--multi 0|1] [--rgb RRGGBB]".
+struct LightArguments {
+    int effect = 0;
+    std::optional<uint8_t> light, speed, fx, multi;
+    std::optional<uint32_t> rgb;
+};
+
+// args as after "set KIND", args[0] being "light". 0 when every argument is valid; otherwise 2 after
+// one line on err ("v38ctl set KIND: ...", or usage when the words do not pair up).
+int parseLightArguments(const std::vector<std::string>& args, const char* kind, const char* usage,
+                        LightArguments& parsed, std::ostream& err);
+// The given values into light; what was not given stays.
+void applyLightArguments(const LightArguments& arguments, LightSetting& light);
+
+} // namespace v38::ctl
