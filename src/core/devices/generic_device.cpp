@@ -7,7 +7,7 @@ GenericDevice::~GenericDevice() {
 }
 
 bool GenericDevice::isReceiverLinked() {
-    return commandLink().isOpen() && (!onReceiverRoute() || commandLink().ReceiverQuery());
+    return routeReachesDevice();
 }
 
 void GenericDevice::refreshPowerState() {

@@ -43,24 +43,17 @@ CZelvixMouseDevice::~CZelvixMouseDevice() {
 // Reachability.
 
 bool CZelvixMouseDevice::reachable() {
-    return commandLink().isOpen() && (!onReceiverRoute() || commandLink().ReceiverQuery());
+    return routeReachesDevice();
 }
 
 bool CZelvixMouseDevice::isReceiverLinked() {
-    return commandLink().isOpen() && (!onReceiverRoute() || commandLink().ReceiverQuery());
+    return routeReachesDevice();
 }
 
 void CZelvixMouseDevice::refreshPowerState() {
-    PowerPanel* panel = powerPanel();
-    if (!panel || !commandLink().isOpen() || powerPollingPaused() || !reachable())
+    if (!powerPanel() || !commandLink().isOpen() || powerPollingPaused() || !reachable())
         return;
-    uint8_t block[kPowerBlockSize] = {};
-    if (commandLink().readShortBlock(block, sizeof block, 0) != kLinkOk)
-        return;
-    block[3] = onReceiverRoute() ? 1 : 0;
-    panel->showPowerBlock(block, sizeof block);
-    if (MessageSink* window = messageSink())
-        window->post(wm::kPowerByte, block[4], 0);
+    readAndShowPowerBlock();
 }
 
 // Attach and re-selection.

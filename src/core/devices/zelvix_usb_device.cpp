@@ -132,6 +132,22 @@ std::optional<std::chrono::milliseconds> CZelvixUSBDevice::nextLightFrameDelay()
     return frameCadence();
 }
 
+bool CZelvixUSBDevice::routeReachesDevice() {
+    return commandLink_.isOpen() && (!onReceiverRoute() || commandLink_.ReceiverQuery());
+}
+
+bool CZelvixUSBDevice::readAndShowPowerBlock() {
+    uint8_t block[kPowerBlockSize] = {};
+    if (commandLink_.readShortBlock(block, sizeof block, 0) != kLinkOk)
+        return false;
+    block[3] = onReceiverRoute() ? 1 : 0;
+    if (setup_.powerPanel)
+        setup_.powerPanel->showPowerBlock(block, sizeof block);
+    if (setup_.window)
+        setup_.window->post(wm::kPowerByte, block[4], 0);
+    return true;
+}
+
 void CZelvixUSBDevice::showFunctionPage(int type) {
     functionPages_.show(type, deviceKindCode_);
 }

@@ -128,6 +128,12 @@ public:
     bool lightThreadRunning() const { return lightThread_.running(); }
 
 protected:
+    // The command route reaches the device: its link is open and, on the receiver route, the receiver
+    // answers that its wireless device is there (ReceiverQuery).
+    bool routeReachesDevice();
+    // Reads the power block (command 26, byte 3 set to 1 on the receiver route), shows it on the power
+    // panel and posts its low-battery byte to the window; false when the read failed.
+    bool readAndShowPowerBlock();
     // The light thread's procedure: the lighting ability's light thread, which publishes each frame to
     // the lights and the sender; without the ability it idles until stopped.
     virtual void runLightThread(std::stop_token token);

@@ -404,20 +404,13 @@ void CZelvixKeyboardDevice::setSystemSettings(const KeyboardSystemSettings& sett
 // Power.
 
 bool CZelvixKeyboardDevice::isReceiverLinked() {
-    return commandLink().isOpen() && (!onReceiverRoute() || commandLink().ReceiverQuery());
+    return routeReachesDevice();
 }
 
 void CZelvixKeyboardDevice::refreshPowerState() {
     if (!commandLink().isOpen() || powerPollingPaused() || !isReceiverLinked())
         return;
-    uint8_t block[kPowerBlockSize] = {};
-    if (commandLink().readShortBlock(block, sizeof block, 0) != kLinkOk)
-        return;
-    block[3] = onReceiverRoute() ? 1 : 0;
-    if (PowerPanel* panel = powerPanel())
-        panel->showPowerBlock(block, sizeof block);
-    if (MessageSink* window = messageSink())
-        window->post(wm::kPowerByte, block[4], 0);
+    readAndShowPowerBlock();
 }
 
 // Sync thread.

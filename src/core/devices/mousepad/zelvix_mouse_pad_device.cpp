@@ -208,20 +208,13 @@ void CZelvixMousePadDevice::feedExternalColour(uint8_t red, uint8_t green, uint8
 // Power.
 
 bool CZelvixMousePadDevice::isReceiverLinked() {
-    return commandLink().isOpen() && (!onReceiverRoute() || commandLink().ReceiverQuery());
+    return routeReachesDevice();
 }
 
 void CZelvixMousePadDevice::refreshPowerState() {
     if (!commandLink().isOpen() || powerPollingPaused() || !isReceiverLinked())
         return;
-    uint8_t block[kPowerBlockSize] = {};
-    if (commandLink().readShortBlock(block, sizeof block, 0) != kLinkOk)
-        return;
-    block[3] = onReceiverRoute() ? 1 : 0;
-    if (PowerPanel* panel = powerPanel())
-        panel->showPowerBlock(block, sizeof block);
-    if (MessageSink* window = messageSink())
-        window->post(wm::kPowerByte, block[4], 0);
+    readAndShowPowerBlock();
 }
 
 } // namespace v38
