@@ -7,6 +7,7 @@
 #include "core/profiles/json_fields.h"
 #include "core/profiles/json_file.h"
 #include "core/profiles/profile_kinds.h"
+#include "core/profiles/profile_names.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -16,37 +17,6 @@ namespace v38 {
 
 namespace {
 
-bool nameTaken(const std::vector<ProfileListEntry>& entries, const std::string& name, int except = -1) {
-    for (size_t i = 0; i < entries.size(); ++i)
-        if (static_cast<int>(i) != except && equalsIgnoringCase(entries[i].name, name))
-            return true;
-    return false;
-}
-
-// Cuts text to at most max bytes without splitting a UTF-8 sequence.
-std::string cutUtf8(std::string text, size_t max) {
-    if (text.size() <= max)
-        return text;
-    size_t end = max;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    text.resize(end);
-    return text;
-}
-
-// A name fit to show in a list: valid UTF-8, control characters turned into spaces, bounded.
-std::string displayName(std::string_view raw) {
-    std::string name = sanitizeUtf8(raw);
-    for (char& c : name)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            c = ' ';
-    return cutUtf8(std::move(name), ProfileList::kMaxNameLength);
-}
-
-bool acceptableName(const std::string& name) {
-    return name.size() <= ProfileList::kMaxNameLength && isValidUtf8(name) && displayName(name) == name;
-}
-
 Json::Value entryValue(const ProfileListEntry& e) {
     Json::Value v(Json::objectValue);
     v["profilename"] = e.name;
@@ -54,10 +24,6 @@ Json::Value entryValue(const ProfileListEntry& e) {
     v["profileislink"] = 0;
     v["profilelinkmame"] = "";
     return v;
-}
-
-bool endsWithJson(const std::string& name) {
-    return name.size() > 5 && equalsIgnoringCase(std::string_view(name).substr(name.size() - 5), ".json");
 }
 
 } // namespace
