@@ -3,6 +3,7 @@
 #include "core/devices/supported_interface.h"
 #include "core/devices/zelvix_usb_device.h"
 #include "gui/devices/device_key_button_ui.h"
+#include "gui/devices/device_panels.h"
 #include "gui/devices/device_picture.h"
 #include "gui/devices/key_picture_view.h"
 #include "gui/devices/select_panel_ui.h"
@@ -74,6 +75,8 @@ DevicePage::~DevicePage() {
 }
 
 void DevicePage::detachDevice() {
+    // The panels' operations still queued are dropped; the running one ends before the device goes.
+    m_jobs.stop();
     if (m_keyPicture)
         m_keyPicture->detach();
     if (m_device)
@@ -115,9 +118,13 @@ void DevicePage::buildFeatureTabs(QWidget* row) {
     layout->addWidget(defaults);
 }
 
-QWidget* DevicePage::placeholder(const char* name, QWidget* parent) {
-    // The panel that fills this place comes with its own subsystem; until then the place is an empty
-    // panel (its name is for lookup, not for the user).
+QWidget* DevicePage::panelOrPlaceholder(const char* name, QWidget* parent) {
+    DevicePanelContext context{this, m_kindIndex, m_device, &m_jobs};
+    if (QWidget* panel = createDevicePanel(QLatin1String(name), context, parent)) {
+        panel->setObjectName(QLatin1String(name));
+        return panel;
+    }
+    // The place's name is for lookup, not for the user.
     auto* frame = new QFrame(parent);
     frame->setObjectName(QLatin1String(name));
     frame->setProperty("role", QStringLiteral("panel"));
@@ -133,17 +140,17 @@ void DevicePage::buildFunctionPages() {
     auto* firstLayout = new QHBoxLayout(first);
     firstLayout->setContentsMargins(0, 0, 0, 0);
     firstLayout->setSpacing(12);
-    firstLayout->addWidget(placeholder("DeviceProfileItem", first), 1);
+    firstLayout->addWidget(panelOrPlaceholder("DeviceProfileItem", first), 1);
     m_keyFunctionSwitch = new QStackedWidget(first);
     m_keyFunctionSwitch->setObjectName(QStringLiteral("device_key_function_switch"));
     firstLayout->addWidget(m_keyFunctionSwitch, 3);
     for (const char* name : panels.keyFunctionTabs)
-        m_keyFunctionSwitch->addWidget(name ? placeholder(name, m_keyFunctionSwitch)
+        m_keyFunctionSwitch->addWidget(name ? panelOrPlaceholder(name, m_keyFunctionSwitch)
                                             : new QWidget(m_keyFunctionSwitch));
     m_functionSwitch->addWidget(first);
     for (size_t tab = 1; tab < panels.functionTabs.size(); ++tab) {
         const char* name = panels.functionTabs[tab];
-        m_functionSwitch->addWidget(name ? placeholder(name, m_functionSwitch)
+        m_functionSwitch->addWidget(name ? panelOrPlaceholder(name, m_functionSwitch)
                                          : new QWidget(m_functionSwitch));
     }
 }

@@ -4,6 +4,7 @@
 // the device's function pages; its key picture view observes the device's lights.
 #pragma once
 
+#include "core/devices/device_job_queue.h"
 #include "core/devices/device_kinds.h"
 #include "core/devices/function_pages.h"
 
@@ -43,12 +44,15 @@ public:
     const std::vector<CDeviceKeyButtonUI*>& pictureButtons() const { return m_buttons; }
 
     KeyPictureView* keyPictureView() const { return m_keyPicture; }
+    // The queue on which the page's panels run their device operations, in the order asked.
+    DeviceJobQueue& jobs() { return m_jobs; }
 
     // FunctionPagesListener
     void functionPagesChanged(const FunctionPages& pages) override;
 
 private:
-    QWidget* placeholder(const char* name, QWidget* parent);
+    // The panel of that place, or an empty frame of its name where none is built for the kind.
+    QWidget* panelOrPlaceholder(const char* name, QWidget* parent);
     void buildFeatureTabs(QWidget* row);
     void buildFunctionPages();
     // Tab of the feature row that is checked for a page type.
@@ -62,6 +66,7 @@ private:
     CSelectPanelUI* m_picturePanel = nullptr;
     std::vector<CDeviceKeyButtonUI*> m_buttons;
     KeyPictureView* m_keyPicture = nullptr;
+    DeviceJobQueue m_jobs;
 };
 
 } // namespace v38
