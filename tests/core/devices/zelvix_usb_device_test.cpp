@@ -239,11 +239,17 @@ TEST(LitDeviceBase, TheLightThreadPublishesAndStreamsItsFrames) {
     for (int i = 0; i < 200 && device.lights().getLedValue(14) == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(device.lights().getLedValue(14), packLedValue(255, 0, 0, 255));
+    // The thread publishes the LED values before it offers the frame to the sender.
+    auto framesWritten = [&] {
+        size_t frames = 0;
+        for (const auto& report : backend->written())
+            frames += report.size() > 4 && report[3] == kCmdLightingFrame;
+        return frames;
+    };
+    for (int i = 0; i < 400 && framesWritten() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GE(framesWritten(), 1u);
     ASSERT_TRUE(device.frameSender().waitIdle(std::chrono::milliseconds(2000)));
-    size_t frames = 0;
-    for (const auto& report : backend->written())
-        frames += report.size() > 4 && report[3] == kCmdLightingFrame;
-    EXPECT_GE(frames, 1u);
     // The window's timer only paints while the light thread streams.
     const size_t before = backend->writeCount();
     device.sendLightFrame();
