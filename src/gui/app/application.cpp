@@ -59,6 +59,17 @@ bool parseAppOptions(const QStringList& arguments, AppOptions& options, QString&
                 error = "--screenshot needs a file name";
                 return false;
             }
+        } else if (arg == "--page" || arg == "--language" || arg.startsWith("--page=") ||
+                   arg.startsWith("--language=")) {
+            const bool separate = !arg.contains('=');
+            const QString name = separate ? arg : arg.section('=', 0, 0);
+            const QString value =
+                separate ? (i + 1 < arguments.size() ? arguments[++i] : QString()) : arg.section('=', 1);
+            if (value.isEmpty()) {
+                error = name + (name == "--page" ? " needs a device kind" : " needs a language");
+                return false;
+            }
+            (name == "--page" ? options.page : options.language) = value;
         } else {
             error = "unknown option: " + arg;
             return false;
@@ -72,8 +83,8 @@ bool parseAppOptions(const QStringList& arguments, AppOptions& options, QString&
 }
 
 void printAppUsage(std::ostream& out) {
-    out << "Usage: v38-device [--simulate[=DEVICES] [--sim-state DIR]] [--screenshot FILE] [--help] "
-           "[--version]\n"
+    out << "Usage: v38-device [--simulate[=DEVICES] [--sim-state DIR]] [--page KIND[:FEATURE]]\n"
+           "                  [--language LANG] [--screenshot FILE] [--help] [--version]\n"
            "\n"
            "Configures V38 keyboards, mice, mouse pads and headsets: lighting, key functions, macros,\n"
            "DPI stages, recoil patterns and the headset's sound, kept in named profiles.\n"
@@ -87,6 +98,10 @@ void printAppUsage(std::ostream& out) {
            "  --sim-state DIR       (with --simulate) keep the virtual devices' memory in the folder DIR\n"
            "                        (created when missing): loaded at start, saved after each completed\n"
            "                        write and when the program ends, so settings survive a restart\n"
+           "  --page KIND[:FEATURE] open on the page of a device kind (keyboard, mouse, mousepad,\n"
+           "                        headset) and one of its features (light, key, macro, system,\n"
+           "                        cursor, voice, magic, virtual)\n"
+           "  --language LANG       use that language for this run (en, cn or its name in the list)\n"
            "  --screenshot FILE     render the main window to a PNG file once it is laid out, then exit\n"
            "  -h, --help            show this text\n"
            "  --version             print the version and exit\n"
@@ -226,6 +241,7 @@ int runApplication(int argc, char** argv, const SimulationInstaller& simulation)
         }
         if (!options.screenshotPath.isEmpty())
             window->setScreenshotPath(options.screenshotPath);
+        window->setStartView(options.page, options.language);
         QObject::connect(
             window.get(), &WindowBase::closed, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         window->show();

@@ -5,6 +5,7 @@
 #include "core/platform/debug_log.h"
 #include "gui/app/about_wnd.h"
 #include "gui/app/desktop_settings.h"
+#include "gui/app/language_list.h"
 #include "gui/app/message_bus.h"
 #include "gui/app/msg_wnd.h"
 #include "gui/app/tool_report.h"
@@ -161,7 +162,7 @@ void CMainWnd::windowInitSequence() {
     // of the session may talk to the window.
     if (m_bus)
         m_bus->broadcast(kLightStateMessage, 1, 1);
-    applyLanguage(m_settings.readLanguageIndex(LanguageList::defaultPath()));
+    applyLanguage(startLanguageIndex());
     if (deviceList.createInitialEntries)
         deviceList.createInitialEntries();
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -208,8 +209,42 @@ void CMainWnd::runWindowLayout() {
     } else {
         hide();
     }
-    if (first && !m_screenshotPath.isEmpty())
-        QTimer::singleShot(300, this, [this] { takeScreenshot(); });
+    if (first && !m_screenshotPath.isEmpty()) {
+        // The page is shown first; the picture waits until the page has drawn.
+        QTimer::singleShot(300, this, [this] { showStartPage(10, [this] { takeScreenshot(); }); });
+    } else if (first && !m_startPage.isEmpty()) {
+        QTimer::singleShot(300, this, [this] { showStartPage(10, {}); });
+    }
+}
+
+void CMainWnd::showStartPage(int attempts, std::function<void()> then) {
+    // The devices are listed as the capture thread finds them: the page is tried a few times.
+    const bool shown = m_startPage.isEmpty() || !deviceList.showPage ||
+                       deviceList.showPage(m_startPage.section(':', 0, 0), m_startPage.section(':', 1));
+    if (!shown && attempts > 1) {
+        QTimer::singleShot(200, this, [this, attempts, then] { showStartPage(attempts - 1, then); });
+        return;
+    }
+    if (!shown)
+        std::cerr << "v38-device: --page " << m_startPage.toStdString()
+                  << ": no such device or feature here\n";
+    if (then)
+        QTimer::singleShot(shown && !m_startPage.isEmpty() ? 400 : 0, this, then);
+}
+
+int CMainWnd::startLanguageIndex() const {
+    if (!m_startLanguage.isEmpty()) {
+        LanguageList list;
+        list.load(LanguageList::defaultPath());
+        const QString file = QStringLiteral("lan_%1.xml").arg(m_startLanguage);
+        for (int i = 0; i < list.size(); ++i)
+            if (list.at(i).file.compare(file, Qt::CaseInsensitive) == 0 ||
+                list.at(i).name.compare(m_startLanguage, Qt::CaseInsensitive) == 0)
+                return i;
+        std::cerr << "v38-device: --language " << m_startLanguage.toStdString()
+                  << " is not in the language list\n";
+    }
+    return m_settings.readLanguageIndex(LanguageList::defaultPath());
 }
 
 void CMainWnd::onRootSized() {

@@ -87,6 +87,12 @@ public:
 
     // Renders the window to a PNG once it is laid out, then ends the program (exit code 1 on failure).
     void setScreenshotPath(const QString& path) { m_screenshotPath = path; }
+    // The page ("KIND[:FEATURE]") shown once the devices are listed, and the language of this run
+    // ("en", "cn" or a name of the language list); empty for the usual ones.
+    void setStartView(const QString& page, const QString& language) {
+        m_startPage = page;
+        m_startLanguage = language;
+    }
     int exitCode() const { return m_exitCode; }
 
     // Message routes by name (the menu command message and the notification routes).
@@ -109,6 +115,11 @@ private:
     void onMenuCommand(const QString& item);
     void shutdown();
     void takeScreenshot();
+    // Shows the start page of setStartView, trying again while its device is not listed yet, then
+    // runs then (after the page has drawn).
+    void showStartPage(int attempts, std::function<void()> then);
+    // The start language's index in the list, or the saved choice.
+    int startLanguageIndex() const;
     void loadLanguageTexts(const LanguageList& list, int index);
     void connectBus();
     void connectSystemSignals();
@@ -146,6 +157,8 @@ private:
     QPointer<WindowBase> m_musicWnd;
 
     QString m_screenshotPath;
+    QString m_startPage;
+    QString m_startLanguage;
     int m_exitCode = 0;
 };
 

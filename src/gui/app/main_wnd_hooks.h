@@ -29,6 +29,9 @@ struct DeviceListHooks {
     std::function<void(bool hidden)> windowHidden;
     std::function<void(int step)> scrollEntries;        // "device_select_prev" -1, "device_select_next" +1
     std::function<void(QWidget* option)> entrySelected; // "device_select"
+    // Selects the entry of a kind ("keyboard", "mouse", "mousepad", "headset") and shows one of its
+    // features ("light", "key", ..., or empty for the first); false when there is no such entry.
+    std::function<bool(const QString& kind, const QString& feature)> showPage;
 };
 
 // The subsystems that add their own windows, threads and message handling.

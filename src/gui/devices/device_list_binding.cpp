@@ -80,10 +80,39 @@ void DeviceListBinding::installHooks() {
         else if (step > 0)
             m_list->selectNext();
     };
+    hooks.showPage = [this](const QString& kind, const QString& feature) { return showPage(kind, feature); };
     hooks.entrySelected = [this](QWidget* option) {
         if (CDeviceOptionUI* entry = CDeviceOptionUI::ofControl(option))
             m_list->entryClicked(entry->entryIndex());
     };
+}
+
+bool DeviceListBinding::showPage(const QString& kind, const QString& feature) {
+    static const char* const kKinds[] = {"mouse", "keyboard", "mousepad", "headset"};
+    static const char* const kFeatures[] = {"light",  "key",   "macro", "system",
+                                            "cursor", "voice", "magic", "virtual"};
+    int kindIndex = -1;
+    for (int i = 0; i < 4; ++i)
+        if (kind.compare(QLatin1String(kKinds[i]), Qt::CaseInsensitive) == 0)
+            kindIndex = i;
+    int type = feature.isEmpty() ? 1 : 0;
+    for (int i = 0; i < 8; ++i)
+        if (feature.compare(QLatin1String(kFeatures[i]), Qt::CaseInsensitive) == 0)
+            type = i + 1;
+    const int entry = kindIndex < 0 ? -1 : m_list->entryOfKind(static_cast<DeviceKindIndex>(kindIndex));
+    if (entry < 0 || type == 0 || !m_list->entry(static_cast<size_t>(entry)).visible)
+        return false;
+    m_list->entryClicked(entry);
+    auto* page =
+        qobject_cast<DevicePage*>(devicePage(m_list->entry(static_cast<size_t>(entry)).devicePanelIndex));
+    if (!page)
+        return false;
+    auto* tab = page->findChild<QPushButton*>(
+        QLatin1String(DevicePage::featureTabNames()[static_cast<size_t>(type - 1)]));
+    if (!tab || !tab->isVisibleTo(page))
+        return false;
+    tab->click();
+    return true;
 }
 
 void DeviceListBinding::startCapture(WorkerSlots& workers, int slot, MessageSink& sink) {

@@ -35,6 +35,8 @@ public:
     CMpDevicePowerUI* powerWidget(int powerIndex) const;
     // The page of a device in "device_switch"; null for none.
     QWidget* devicePage(int devicePanelIndex) const;
+    // Selects the entry of a kind and clicks one of its feature tabs (see DeviceListHooks::showPage).
+    bool showPage(const QString& kind, const QString& feature);
 
     // DeviceListObserver
     void entryCreated(int entry) override;
