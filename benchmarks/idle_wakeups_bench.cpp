@@ -9,10 +9,12 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -39,7 +41,7 @@ long long voluntarySwitches(pid_t pid) {
     return total;
 }
 
-pid_t startWindow(const char* option, const std::string& home) {
+pid_t startWindow(std::vector<const char*> options, const std::string& home) {
     const pid_t pid = fork();
     if (pid != 0)
         return pid;
@@ -50,11 +52,33 @@ pid_t startWindow(const char* option, const std::string& home) {
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
     if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr))
         _exit(127);
-    if (option[0] != '\0')
-        execl(V38_DEVICE_PATH, "v38-device", option, static_cast<char*>(nullptr));
-    else
-        execl(V38_DEVICE_PATH, "v38-device", static_cast<char*>(nullptr));
+    std::vector<char*> argv{const_cast<char*>("v38-device")};
+    for (const char* option : options)
+        if (option[0] != '\0')
+            argv.push_back(const_cast<char*>(option));
+    argv.push_back(nullptr);
+    execv(V38_DEVICE_PATH, argv.data());
     _exit(127);
+}
+
+// User plus system processor time of the process so far, in clock ticks; -1 when it has ended.
+long long processorTicks(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text))
+        return -1;
+    // Fields after the command name (which may hold spaces): state is field 3, utime 14, stime 15.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long long utime = 0;
+    long long stime = 0;
+    for (int number = 3; number <= 15 && fields >> field; ++number) {
+        if (number == 14)
+            utime = std::atoll(field.c_str());
+        if (number == 15)
+            stime = std::atoll(field.c_str());
+    }
+    return utime + stime;
 }
 
 void BM_IdleWindowWakeups(benchmark::State& state, const char* option) {
@@ -64,7 +88,7 @@ void BM_IdleWindowWakeups(benchmark::State& state, const char* option) {
         return;
     }
     for (auto _ : state) {
-        const pid_t pid = startWindow(option, folder);
+        const pid_t pid = startWindow({option}, folder);
         std::this_thread::sleep_for(kSettle);
         const long long before = voluntarySwitches(pid);
         std::this_thread::sleep_for(kSample);
@@ -80,7 +104,46 @@ void BM_IdleWindowWakeups(benchmark::State& state, const char* option) {
     std::system((std::string("rm -rf ") + folder).c_str());
 }
 
+// The whole program's processor use, in percent of one core, while it runs as a user leaves it.
+void BM_WindowProcessorUse(benchmark::State& state, const char* devices, const char* hidden) {
+    char folder[] = "/tmp/v38-cpu-XXXXXX";
+    if (!mkdtemp(folder)) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const double ticksPerSecond = static_cast<double>(sysconf(_SC_CLK_TCK));
+    for (auto _ : state) {
+        const pid_t pid = startWindow({devices, hidden}, folder);
+        std::this_thread::sleep_for(kSettle);
+        const long long before = processorTicks(pid);
+        std::this_thread::sleep_for(kSample);
+        const long long after = processorTicks(pid);
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        if (before < 0 || after < 0) {
+            state.SkipWithError("the window did not stay up");
+            break;
+        }
+        state.counters["cpu_percent"] =
+            100.0 * static_cast<double>(after - before) / ticksPerSecond / kSample.count();
+    }
+    std::system((std::string("rm -rf ") + folder).c_str());
+}
+
 } // namespace
+
+// The factory profiles of the keyboard and the mouse run moving effects: the window paints the
+// preview of both at display rate and their frames stream to the devices.
+BENCHMARK_CAPTURE(BM_WindowProcessorUse, keyboard_and_mouse_shown, "--simulate=keyboard,mouse", "")
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+// Hidden in the tray the previews stop; the frames still stream.
+BENCHMARK_CAPTURE(BM_WindowProcessorUse, keyboard_and_mouse_in_the_tray, "--simulate=keyboard,mouse",
+                  "--hidden")
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 // The keyboard's, the mouse's and the mouse pad's factory profiles run moving effects: their frames
 // are changes.

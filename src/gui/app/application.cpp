@@ -59,6 +59,8 @@ bool parseAppOptions(const QStringList& arguments, AppOptions& options, QString&
                 error = "--screenshot needs a file name";
                 return false;
             }
+        } else if (arg == "--hidden") {
+            options.hidden = true;
         } else if (arg == "--page" || arg == "--language" || arg.startsWith("--page=") ||
                    arg.startsWith("--language=")) {
             const bool separate = !arg.contains('=');
@@ -84,7 +86,7 @@ bool parseAppOptions(const QStringList& arguments, AppOptions& options, QString&
 
 void printAppUsage(std::ostream& out) {
     out << "Usage: v38-device [--simulate[=DEVICES] [--sim-state DIR]] [--page KIND[:FEATURE]]\n"
-           "                  [--language LANG] [--screenshot FILE] [--help] [--version]\n"
+           "                  [--language LANG] [--hidden] [--screenshot FILE] [--help] [--version]\n"
            "\n"
            "Configures V38 keyboards, mice, mouse pads and headsets: lighting, key functions, macros,\n"
            "DPI stages, recoil patterns and the headset's sound, kept in named profiles.\n"
@@ -102,6 +104,7 @@ void printAppUsage(std::ostream& out) {
            "                        headset) and one of its features (light, key, macro, system,\n"
            "                        cursor, voice, magic, virtual)\n"
            "  --language LANG       use that language for this run (en, cn or its name in the list)\n"
+           "  --hidden              start in the tray (for the desktop's autostart)\n"
            "  --screenshot FILE     render the main window to a PNG file once it is laid out, then exit\n"
            "  -h, --help            show this text\n"
            "  --version             print the version and exit\n"
@@ -242,6 +245,7 @@ int runApplication(int argc, char** argv, const SimulationInstaller& simulation)
         if (!options.screenshotPath.isEmpty())
             window->setScreenshotPath(options.screenshotPath);
         window->setStartView(options.page, options.language);
+        window->setStartHidden(options.hidden);
         QObject::connect(
             window.get(), &WindowBase::closed, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         window->show();

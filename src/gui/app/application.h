@@ -20,8 +20,9 @@ struct AppOptions {
     QString simulateList;   // empty: the default virtual devices
     QString simStateFolder; // empty: the virtual devices forget what was written
     QString screenshotPath;
-    QString page;     // "KIND[:FEATURE]": the device page (and feature tab) shown first
-    QString language; // "en", "cn" or a language name: the language of this run (not saved)
+    QString page;        // "KIND[:FEATURE]": the device page (and feature tab) shown first
+    QString language;    // "en", "cn" or a language name: the language of this run (not saved)
+    bool hidden = false; // start in the tray
 };
 
 // False with a message for an unknown option or a missing value.

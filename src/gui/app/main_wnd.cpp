@@ -198,10 +198,12 @@ void CMainWnd::runWindowLayout() {
     // Qt scales by the desktop's device pixel ratio; the layout itself is always 1000 x 640.
     resize(kLayoutWidth, kLayoutHeight);
     centerWindow();
-    const bool show = wasShown || m_showAfterFirstLayout;
     const bool first = m_showAfterFirstLayout;
+    const bool show = first ? !(m_startHidden && m_screenshotPath.isEmpty()) : wasShown;
     m_showAfterFirstLayout = false;
-    if (show) {
+    if (first && !show) {
+        hideToTray();
+    } else if (show) {
         if (isMinimized())
             showNormal();
         else
@@ -420,7 +422,16 @@ void CMainWnd::hideToTray() {
     broadcastWindowHidden(1);
 }
 
+void CMainWnd::deviceArrivedToFront() {
+    if (m_startHidden) {
+        refreshNoDeviceNotice();
+        return;
+    }
+    bringToFront();
+}
+
 void CMainWnd::bringToFront() {
+    m_startHidden = false;
     refreshNoDeviceNotice();
     broadcastWindowHidden(0);
     showNormal();
@@ -429,6 +440,7 @@ void CMainWnd::bringToFront() {
 }
 
 void CMainWnd::toggleFromTray() {
+    m_startHidden = false;
     refreshNoDeviceNotice();
     if (isVisible() && !isMinimized()) {
         closeSecondaryWindows();

@@ -89,6 +89,12 @@ public:
     void setScreenshotPath(const QString& path) { m_screenshotPath = path; }
     // The page ("KIND[:FEATURE]") shown once the devices are listed, and the language of this run
     // ("en", "cn" or a name of the language list); empty for the usual ones.
+    // Starts in the tray (the first layout hides the window instead of showing it). Until the person
+    // opens it, an arriving device does not bring the window up.
+    void setStartHidden(bool hidden) { m_startHidden = hidden; }
+    // A device arrived: the window comes to the front, unless it started in the tray and was not
+    // opened since.
+    void deviceArrivedToFront();
     void setStartView(const QString& page, const QString& language) {
         m_startPage = page;
         m_startLanguage = language;
@@ -145,6 +151,7 @@ private:
     bool m_activeState = true;
     bool m_initDone = false;
     bool m_showAfterFirstLayout = false;
+    bool m_startHidden = false;
     bool m_shutDown = false;
     int m_screenWidth = 0;
     int m_screenHeight = 0;

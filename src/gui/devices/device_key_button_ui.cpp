@@ -95,20 +95,44 @@ void CDeviceKeyButtonUI::paintEvent(QPaintEvent*) {
         painter.drawEllipse(centre, radius * 0.55, radius * 0.55);
         return;
     }
-    // A key cap: rounded, its LED as a glow along the inside, its legend on top.
+    paintKeyCap(painter, light, enabled);
+}
+
+void CDeviceKeyButtonUI::rebuildCapLayers(bool enabled) {
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    const QRectF area = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
     QPainterPath cap;
     cap.addRoundedRect(area, 4, 4);
-    painter.fillPath(cap, kCap);
-    if (m_lightShown && enabled) {
-        QColor glow = light;
-        glow.setAlpha(25);
+
+    m_capBase = QPixmap(pixels);
+    m_capBase.setDevicePixelRatio(ratio);
+    m_capBase.fill(Qt::transparent);
+    {
+        QPainter painter(&m_capBase);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(cap, kCap);
+    }
+    // The glow along the inside of the cap, as an alpha mask in white.
+    m_glowMask = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    m_glowMask.setDevicePixelRatio(ratio);
+    m_glowMask.fill(Qt::transparent);
+    {
+        QPainter painter(&m_glowMask);
+        painter.setRenderHint(QPainter::Antialiasing);
         QRadialGradient gradient(area.center(), std::max(area.width(), area.height()) * 0.75);
-        QColor edge = light;
-        edge.setAlpha(120);
-        gradient.setColorAt(0, glow);
-        gradient.setColorAt(1, edge);
+        gradient.setColorAt(0, QColor(255, 255, 255, 25));
+        gradient.setColorAt(1, QColor(255, 255, 255, 120));
         painter.fillPath(cap, gradient);
     }
+    m_glow = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    m_glow.setDevicePixelRatio(ratio);
+
+    m_capTop = QPixmap(pixels);
+    m_capTop.setDevicePixelRatio(ratio);
+    m_capTop.fill(Qt::transparent);
+    QPainter painter(&m_capTop);
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(m_selected ? kAccent : kCapBorder, m_selected ? 2 : 1));
     painter.drawPath(cap);
     if (!m_keySetHidden) {
@@ -116,11 +140,37 @@ void CDeviceKeyButtonUI::paintEvent(QPaintEvent*) {
         painter.setBrush(kAccent);
         painter.drawEllipse(QPointF(area.right() - 4, area.top() + 4), 2, 2);
     }
-    QFont font = painter.font();
+    QFont font = this->font();
     font.setPixelSize(std::max(7, static_cast<int>(std::min(area.height(), 28.0) * 0.34)));
     painter.setFont(font);
     painter.setPen(enabled ? kLegend : kDisabled);
     painter.drawText(area, Qt::AlignCenter, text());
+}
+
+void CDeviceKeyButtonUI::paintKeyCap(QPainter& painter, const QColor& light, bool enabled) {
+    const QString key = QStringLiteral("%1x%2@%3/%4%5%6/%7/%8")
+                            .arg(width())
+                            .arg(height())
+                            .arg(devicePixelRatioF())
+                            .arg(m_selected)
+                            .arg(enabled)
+                            .arg(m_keySetHidden)
+                            .arg(text(), font().key());
+    if (key != m_capLayersKey) {
+        rebuildCapLayers(enabled);
+        m_capLayersKey = key;
+    }
+    painter.drawPixmap(0, 0, m_capBase);
+    if (m_lightShown && enabled) {
+        // The mask tinted with the LED's colour: its alpha kept, its colour replaced.
+        m_glow.fill(light);
+        QPainter tint(&m_glow);
+        tint.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        tint.drawImage(0, 0, m_glowMask);
+        tint.end();
+        painter.drawImage(0, 0, m_glow);
+    }
+    painter.drawPixmap(0, 0, m_capTop);
 }
 
 void CDeviceKeyButtonUI::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -2,6 +2,8 @@
 // its LED's colour and intensity, a mark when the key has an assignment, and the drag selection.
 #pragma once
 
+#include <QImage>
+#include <QPixmap>
 #include <QPushButton>
 
 namespace v38 {
@@ -43,6 +45,12 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // A key cap is drawn from cached layers, since a moving effect repaints every key many times a
+    // second: the cap, the glow's shape (tinted with the LED's colour on each paint) and the border,
+    // mark and legend on top. The layers are rebuilt when what they show changes.
+    void paintKeyCap(QPainter& painter, const QColor& light, bool enabled);
+    void rebuildCapLayers(bool enabled);
+
     Shape m_shape = Shape::KeyCap;
     quint32 m_colour = 255;
     int m_intensity = 200;
@@ -50,6 +58,11 @@ private:
     bool m_keySetHidden = true;
     int m_selected = 0;
     QString m_lightImage, m_keySetImage, m_gmNameTextColor;
+    QPixmap m_capBase;
+    QPixmap m_capTop;
+    QImage m_glowMask;
+    QImage m_glow;
+    QString m_capLayersKey;
 };
 
 } // namespace v38

@@ -276,7 +276,7 @@ void DeviceListBinding::powerTabSelected(int tab) {
 
 void DeviceListBinding::bringToFront() {
     if (m_window)
-        m_window->bringToFront();
+        m_window->deviceArrivedToFront();
 }
 
 void DeviceListBinding::powerPanelChanged(const PowerPanel& panel) {

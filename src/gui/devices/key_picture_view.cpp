@@ -2,7 +2,9 @@
 
 #include "gui/devices/device_key_button_ui.h"
 
+#include <QEvent>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 namespace v38 {
@@ -13,6 +15,14 @@ KeyPictureView::KeyPictureView(DeviceLights& lights, std::vector<CDeviceKeyButto
     m_buttons.assign(buttons.begin(), buttons.end());
     lights.setPictureButtons(pictureButtons(buttons));
     lights.setListener(this);
+    if (picture)
+        picture->installEventFilter(this);
+}
+
+bool KeyPictureView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_picture && event->type() == QEvent::Show)
+        QTimer::singleShot(0, this, [this] { repaintLights(); });
+    return QObject::eventFilter(watched, event);
 }
 
 KeyPictureView::~KeyPictureView() {
@@ -36,7 +46,7 @@ std::vector<PictureButton> KeyPictureView::pictureButtons(const std::vector<CDev
 
 void KeyPictureView::lightButtonsChanged() {
     if (QThread::currentThread() == thread()) {
-        repaintLights();
+        scheduleRepaint();
         return;
     }
     // One repaint on the window's thread however many frames arrive before it runs.
@@ -46,7 +56,7 @@ void KeyPictureView::lightButtonsChanged() {
         this,
         [this] {
             m_repaintQueued = false;
-            repaintLights();
+            scheduleRepaint();
         },
         Qt::QueuedConnection);
 }
@@ -57,13 +67,31 @@ void KeyPictureView::repaintRequested() {
             this, [this] { repaintRequested(); }, Qt::QueuedConnection);
         return;
     }
-    if (m_picture)
-        m_picture->update();
+    // Brings the light buttons up to date; Qt draws the rest of the picture when it is exposed, so
+    // the whole picture is not invalidated on every frame.
+    scheduleRepaint();
+}
+
+void KeyPictureView::scheduleRepaint() {
+    if (m_repaintTimed)
+        return;
+    const qint64 since = m_sinceRepaint.isValid() ? m_sinceRepaint.elapsed() : kPreviewIntervalMs;
+    if (since >= kPreviewIntervalMs) {
+        repaintLights();
+        return;
+    }
+    m_repaintTimed = true;
+    QTimer::singleShot(static_cast<int>(kPreviewIntervalMs - since), this, [this] {
+        m_repaintTimed = false;
+        repaintLights();
+    });
 }
 
 void KeyPictureView::repaintLights() {
-    if (!m_lights)
+    // A picture that is not on the screen (another device's page, the window in the tray) is not drawn.
+    if (!m_lights || (m_picture && !m_picture->isVisible()))
         return;
+    m_sinceRepaint.start();
     for (size_t i = 0; i < m_buttons.size(); ++i) {
         CDeviceKeyButtonUI* button = m_buttons[i];
         // Hidden buttons are skipped.
