@@ -107,7 +107,7 @@ TEST_F(PanelBaseTest, APanelHandlesItsOwnControlsAndPassesTheRestToTheWindow) {
     ASSERT_NE(palette, nullptr);
     palette->pick(0xff102030);
     window.setTimer(second->findControl("sub_btn"), 4, 1);
-    QTest::qWaitFor([&] { return second->seen.size() >= 2; }, 2000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return second->seen.size() >= 2; }, 2000));
     EXPECT_EQ(second->seen,
               (std::vector<Seen>{{"colorchanged", "palette", 0, 0}, {"timer", "Sub_Btn", 0, 0}}));
     EXPECT_TRUE(window.take().empty());
