@@ -130,7 +130,9 @@ mkdir -p "$root"/{bin,dev,proc,sys,tmp,lib/modules}
 cp "$busybox" "$root/bin/busybox"
 copy_with_libraries() {
     local program=$1 lib
-    cp "$program" "$root/bin/"
+    # Without symbols: a smaller initramfs loads faster into the machine.
+    strip --strip-unneeded -o "$root/bin/$(basename "$program")" "$program" 2>/dev/null ||
+        cp "$program" "$root/bin/"
     for lib in $(ldd "$program" | grep -o '/[^ ]*'); do
         [ -e "$root$lib" ] || cp -L --parents "$lib" "$root"
     done
@@ -150,34 +152,74 @@ mount -t tmpfs tmpfs /tmp
 for module in $(cat /lib/modules/modules.order); do
     insmod "/lib/modules/$module" || echo "kernel test: insmod $module failed"
 done
-echo "kernel test: $(uname -r), modules loaded"
+echo "kernel test: $(uname -r), modules loaded at $(cut -d' ' -f1 /proc/uptime) s"
 sh /uhid_checks.sh /bin
-echo "kernel test: checks exit $?"
+echo "kernel test: checks exit $? at $(cut -d' ' -f1 /proc/uptime) s"
 poweroff -f
 INIT
 chmod +x "$root/init"
 (cd "$root" && find . | cpio -o -H newc --quiet) >"$work/initramfs.cpio"
 
 # ---- Boot ----
-accel=(-accel tcg)
-accel_name=tcg
-if [ "${V38_KERNEL_ACCEL:-}" != tcg ] && [ -r /dev/kvm ] && [ -w /dev/kvm ]; then
-    accel=(-enable-kvm -cpu host)
-    accel_name=kvm
-fi
-echo "kernel test: booting $(basename "$kernel") under qemu ($accel_name)"
 log=$work/console.log
-start=$(date +%s.%N)
-set +e
-timeout 600 "$qemu" "${accel[@]}" -m 512 -smp 1 -nodefaults -no-user-config -display none -no-reboot \
-    -serial stdio -kernel "$kernel/vmlinuz" -initrd "$work/initramfs.cpio" \
-    -append "console=ttyS0 quiet loglevel=3 panic=-1 rdinit=/init" </dev/null 2>&1 | tee "$log"
-qemu_status=${PIPESTATUS[0]}
-set -e
-end=$(date +%s.%N)
-echo "kernel test: qemu ran $(echo "$end - $start" | bc 2>/dev/null || awk "BEGIN{print $end - $start}") s (exit $qemu_status, $accel_name)"
+# Boots the machine with the given accelerator options, the console to stdout and $log. Returns
+# qemu's status, 124 after the time limit, or 125 when the machine showed no sign of life from its
+# init within first_sign seconds (a KVM that does not run guests: nested, sandboxed).
+boot() { # first_sign limit qemu-options...
+    local first_sign=$1 limit=$2 pid waited=0 status
+    shift 2
+    : >"$log"
+    "$qemu" "$@" -m 512 -smp 1 -nodefaults -no-user-config -display none -no-reboot \
+        -serial "file:$log" -kernel "$kernel/vmlinuz" -initrd "$work/initramfs.cpio" \
+        -append "console=ttyS0 quiet loglevel=3 panic=-1 rdinit=/init" </dev/null >"$work/qemu.err" 2>&1 &
+    pid=$!
+    tail -n +1 -f "$log" --pid="$pid" &
+    local tailer=$!
+    while kill -0 "$pid" 2>/dev/null; do
+        if [ "$waited" -ge $((limit * 10)) ] ||
+            { [ "$waited" -ge $((first_sign * 10)) ] && ! grep -q '^kernel test: ' "$log"; }; then
+            kill "$pid" 2>/dev/null
+            wait "$pid" 2>/dev/null
+            wait "$tailer" 2>/dev/null
+            [ "$waited" -ge $((limit * 10)) ] && return 124
+            return 125
+        fi
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    set +e
+    wait "$pid"
+    status=$?
+    set -e
+    wait "$tailer" 2>/dev/null
+    cat "$work/qemu.err"
+    return "$status"
+}
+
+elapsed() { awk -v start="$1" -v end="$(date +%s.%N)" 'BEGIN { printf "%.1f", end - start }'; }
+status=0
+accel_name=""
+if [ "${V38_KERNEL_ACCEL:-}" != tcg ] && [ -r /dev/kvm ] && [ -w /dev/kvm ]; then
+    accel_name=kvm
+    echo "kernel test: booting $(basename "$kernel") under qemu (kvm)"
+    start=$(date +%s.%N)
+    boot 15 300 -accel kvm || status=$?
+    if [ "$status" -eq 125 ] || { [ "$status" -ne 0 ] && ! grep -q '^kernel test: ' "$log"; }; then
+        echo "kernel test: KVM did not run the machine (status $status: $(head -c 300 "$work/qemu.err")); software emulation instead"
+        accel_name=""
+        status=0
+    fi
+fi
+if [ -z "$accel_name" ]; then
+    accel_name=tcg
+    echo "kernel test: booting $(basename "$kernel") under qemu (tcg)"
+    start=$(date +%s.%N)
+    boot 120 600 -accel tcg || status=$?
+fi
+echo "kernel test: the machine ran $(elapsed "$start") s ($accel_name, qemu status $status)"
 if grep -q '^uhid checks passed' "$log"; then
     exit 0
 fi
-[ "$qemu_status" -eq 124 ] && die "the test machine did not power off within 600 s"
+[ "$status" -eq 124 ] && die "the test machine did not power off in time"
+[ "$status" -eq 125 ] && die "the test machine showed no sign of its init"
 die "the checks did not pass inside the test machine (console: $log)"

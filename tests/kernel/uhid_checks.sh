@@ -58,6 +58,10 @@ run() {
     return $status
 }
 
+# The shipped udev rule matches nodes without a USB parent by the HID device's name.
+ls /sys/bus/hid/devices | grep -q '^0003:320F:5055\.' ||
+    fail "no HID device named 0003:320F:5055.N (what the udev rule's KERNELS match expects)"
+
 run hid list || fail "v38ctl hid list"
 # The command interface (col04 of interface 1, the headset's only collection on interface 3) of
 # every product, recognised from the kernel's own sysfs entries.
