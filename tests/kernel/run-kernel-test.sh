@@ -122,6 +122,22 @@ if [ -z "$kernel" ]; then
     echo "kernel test: using the cached $(basename "$kernel")"
 fi
 
+# The kernel unpacked (vmlinux, an ELF image qemu starts at its PVH entry): software emulation
+# would otherwise spend a good part of the boot decompressing vmlinuz. vmlinuz when that fails.
+image=$kernel/vmlinuz
+if [ ! -s "$kernel/vmlinux" ]; then
+    offset=$(LC_ALL=C grep -abo $'\xfd7zXZ\x00' "$kernel/vmlinuz" | head -n 1 | cut -d: -f1 || true)
+    # xz stops after its stream, so tail may end on a broken pipe: judged by the result alone.
+    [ -n "$offset" ] && { tail -c +$((offset + 1)) "$kernel/vmlinuz" |
+        xz -dc --single-stream >"$kernel/vmlinux.new" 2>/dev/null || true; }
+    if [ -s "$kernel/vmlinux.new" ] && [ "$(head -c 4 "$kernel/vmlinux.new" | od -An -c | tr -d ' ')" = '177ELF' ]; then
+        mv "$kernel/vmlinux.new" "$kernel/vmlinux"
+    else
+        rm -f "$kernel/vmlinux.new"
+    fi
+fi
+[ -s "$kernel/vmlinux" ] && image=$kernel/vmlinux
+
 # ---- The initramfs: busybox, the two programs with their libraries, the checks ----
 work=$build/kernel-test
 root=$work/root
@@ -162,22 +178,22 @@ chmod +x "$root/init"
 
 # ---- Boot ----
 log=$work/console.log
-# Boots the machine with the given accelerator options, the console to stdout and $log. Returns
-# qemu's status, 124 after the time limit, or 125 when the machine showed no sign of life from its
-# init within first_sign seconds (a KVM that does not run guests: nested, sandboxed).
-boot() { # first_sign limit qemu-options...
-    local first_sign=$1 limit=$2 pid waited=0 status
-    shift 2
+# Boots the machine with the given kernel messages and accelerator options, the console to stdout
+# and $log. Returns qemu's status, 124 after the time limit, or 125 when the console stayed empty for
+# first_sign seconds (a KVM that does not run guests, as nested or sandboxed ones may).
+boot() { # first_sign limit messages qemu-options...
+    local first_sign=$1 limit=$2 messages=$3 pid waited=0 status
+    shift 3
     : >"$log"
     "$qemu" "$@" -m 512 -smp 1 -nodefaults -no-user-config -display none -no-reboot \
-        -serial "file:$log" -kernel "$kernel/vmlinuz" -initrd "$work/initramfs.cpio" \
-        -append "console=ttyS0 quiet loglevel=3 panic=-1 rdinit=/init" </dev/null >"$work/qemu.err" 2>&1 &
+        -serial "file:$log" -kernel "$image" -initrd "$work/initramfs.cpio" \
+        -append "console=ttyS0 $messages panic=-1 rdinit=/init" </dev/null >"$work/qemu.err" 2>&1 &
     pid=$!
     tail -n +1 -f "$log" --pid="$pid" &
     local tailer=$!
     while kill -0 "$pid" 2>/dev/null; do
         if [ "$waited" -ge $((limit * 10)) ] ||
-            { [ "$waited" -ge $((first_sign * 10)) ] && ! grep -q '^kernel test: ' "$log"; }; then
+            { [ "$waited" -ge $((first_sign * 10)) ] && [ ! -s "$log" ]; }; then
             kill "$pid" 2>/dev/null
             wait "$pid" 2>/dev/null
             wait "$tailer" 2>/dev/null
@@ -201,20 +217,23 @@ status=0
 accel_name=""
 if [ "${V38_KERNEL_ACCEL:-}" != tcg ] && [ -r /dev/kvm ] && [ -w /dev/kvm ]; then
     accel_name=kvm
-    echo "kernel test: booting $(basename "$kernel") under qemu (kvm)"
+    echo "kernel test: booting $(basename "$kernel") ($(basename "$image")) under qemu (kvm)"
     start=$(date +%s.%N)
-    boot 15 300 -accel kvm || status=$?
+    # The kernel's own messages show at once that KVM runs the machine; they cost little there.
+    boot 5 300 "earlyprintk=ttyS0 loglevel=5" -accel kvm || status=$?
     if [ "$status" -eq 125 ] || { [ "$status" -ne 0 ] && ! grep -q '^kernel test: ' "$log"; }; then
-        echo "kernel test: KVM did not run the machine (status $status: $(head -c 300 "$work/qemu.err")); software emulation instead"
+        echo "kernel test: KVM did not run the machine (status $status$(grep -m1 -i error "$work/qemu.err" |
+            sed 's/^/: /')); software emulation instead"
         accel_name=""
         status=0
     fi
 fi
 if [ -z "$accel_name" ]; then
     accel_name=tcg
-    echo "kernel test: booting $(basename "$kernel") under qemu (tcg)"
+    echo "kernel test: booting $(basename "$kernel") ($(basename "$image")) under qemu (tcg)"
     start=$(date +%s.%N)
-    boot 120 600 -accel tcg || status=$?
+    # Quiet: each console line costs time under emulation.
+    boot 120 600 "quiet loglevel=3" -accel tcg || status=$?
 fi
 echo "kernel test: the machine ran $(elapsed "$start") s ($accel_name, qemu status $status)"
 if grep -q '^uhid checks passed' "$log"; then
