@@ -27,7 +27,9 @@ for program in v38ctl v38-uhid; do
 done
 
 if [ "$mode" = --direct ]; then
-    [ -r /dev/uhid ] && [ -w /dev/uhid ] || skip "no usable /dev/uhid here (the qemu test covers the kernel path)"
+    if [ ! -r /dev/uhid ] || [ ! -w /dev/uhid ]; then
+        skip "no usable /dev/uhid here (the qemu test covers the kernel path)"
+    fi
     exec sh "$here/uhid_checks.sh" "$bin"
 fi
 
@@ -43,7 +45,7 @@ if ldd "$busybox" >/dev/null 2>&1; then
 fi
 
 # ---- Debian's kernel: vmlinuz and the modules, fetched once per kernel version ----
-cache=${V38_KERNEL_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/v38-kernel-test}
+cache=${V38_KERNEL_CACHE:-${XDG_CACHE_HOME:-${HOME:-$build}/.cache}/v38-kernel-test}
 mkdir -p "$cache"
 package=$(apt-cache depends linux-image-amd64 2>/dev/null |
     sed -n 's/^ *Depends: \(linux-image-[0-9][^ ]*-amd64\).*/\1/p' | head -n 1 || true)
@@ -57,7 +59,7 @@ fetch_kernel() { # package folder
         rm -rf "$tmp"
         return 1
     fi
-    deb=$(ls "$tmp"/*.deb 2>/dev/null | head -n 1)
+    deb=$(find "$tmp" -maxdepth 1 -name '*.deb' | head -n 1)
     [ -n "$deb" ] || { rm -rf "$tmp"; return 1; }
     dpkg-deb --fsys-tarfile "$deb" | tar -t >"$tmp/files"
     local vmlinuz
@@ -65,8 +67,8 @@ fetch_kernel() { # package folder
     mkdir -p "$tmp/x"
     dpkg-deb --fsys-tarfile "$deb" | tar -x -C "$tmp/x" "$vmlinuz"
     # The modules and, round by round, what they depend on (modinfo -F depends).
-    local wanted="hid uhid hid-generic" have="" name path round
-    for round in 1 2 3 4 5 6; do
+    local wanted="hid uhid hid-generic" have="" name path
+    for _ in 1 2 3 4 5 6; do
         local paths=()
         for name in $wanted; do
             case " $have " in *" $name "*) continue ;; esac
@@ -96,7 +98,9 @@ fetch_kernel() { # package folder
         local module=$1 dep
         case "$placed" in *" $module "*) return ;; esac
         for dep in $(modinfo -F depends "$folder.new/modules/$module.ko" | tr ',' ' '); do
-            place "$(basename "$(ls "$folder.new/modules/" | grep -m1 -E "^$(printf '%s' "$dep" | sed 's/[-_]/[-_]/g')\.ko$")" .ko)"
+            # Module names treat - and _ alike.
+            place "$(basename "$(find "$folder.new/modules" -name "$(printf '%s' "$dep" | sed 's/[-_]/[-_]/g').ko" |
+                head -n 1)" .ko)"
         done
         order+=("$module.ko")
         placed="$placed$module "

@@ -59,7 +59,8 @@ run() {
 }
 
 # The shipped udev rule matches nodes without a USB parent by the HID device's name.
-ls /sys/bus/hid/devices | grep -q '^0003:320F:5055\.' ||
+set -- /sys/bus/hid/devices/0003:320F:5055.*
+[ -e "$1" ] ||
     fail "no HID device named 0003:320F:5055.N (what the udev rule's KERNELS match expects)"
 
 run hid list || fail "v38ctl hid list"

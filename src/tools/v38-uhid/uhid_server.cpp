@@ -85,6 +85,14 @@ UhidServer::~UhidServer() {
 }
 
 bool UhidServer::start(const std::string& uhidNode, std::string& error) {
+    if (!start([&uhidNode] { return ::open(uhidNode.c_str(), O_RDWR | O_CLOEXEC); }, error)) {
+        error += " (" + uhidNode + ")";
+        return false;
+    }
+    return true;
+}
+
+bool UhidServer::start(const std::function<int()>& openNode, std::string& error) {
     for (sim::Identity identity : backend_->pluggedIdentities()) {
         const sim::IdentitySpec& spec = sim::identitySpec(identity);
         for (size_t i = 0; i < spec.interfaces.size(); ++i) {
@@ -108,9 +116,9 @@ bool UhidServer::start(const std::string& uhidNode, std::string& error) {
                 }
                 device->handles.push_back(std::move(handle));
             }
-            device->fd = ::open(uhidNode.c_str(), O_RDWR | O_CLOEXEC);
+            device->fd = openNode();
             if (device->fd < 0) {
-                error = "cannot open " + uhidNode + ": " + std::strerror(errno);
+                error = std::string("cannot open the uhid node: ") + std::strerror(errno);
                 stop();
                 return false;
             }

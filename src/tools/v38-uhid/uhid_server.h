@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -27,8 +28,10 @@ public:
     UhidServer(const UhidServer&) = delete;
     UhidServer& operator=(const UhidServer&) = delete;
 
-    // Creates the uhid devices of every plugged identity. On failure nothing stays created and
-    // error says why.
+    // Creates the uhid devices of every plugged identity, each on a descriptor of its own from
+    // openNode (-1 with errno set on failure; /dev/uhid opened read-write in the program, one end
+    // of a packet socket pair in tests). On failure nothing stays created and error says why.
+    bool start(const std::function<int()>& openNode, std::string& error);
     bool start(const std::string& uhidNode, std::string& error);
     // Serves the kernel's requests until stopFd becomes readable (a signalfd, an eventfd) or a
     // uhid device fails. Returns 1 after a stop, 0 after a failure.
