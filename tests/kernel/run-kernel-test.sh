@@ -55,7 +55,8 @@ fetch_kernel() { # package folder
     local package=$1 folder=$2 tmp deb
     tmp=$(mktemp -d "$cache/fetch.XXXXXX")
     echo "kernel test: fetching $package from the Debian archive"
-    if ! (cd "$tmp" && apt-get download -q "$package" 2>&1 | grep -v '^W: Download is performed unsandboxed'); then
+    if ! (cd "$tmp" && apt-get download -q "$package" >"$tmp/apt.log" 2>&1); then
+        grep -v '^W: Download is performed unsandboxed' "$tmp/apt.log" >&2 || true
         rm -rf "$tmp"
         return 1
     fi
@@ -133,11 +134,11 @@ if [ ! -s "$kernel/vmlinux" ]; then
     offset=$(LC_ALL=C grep -abo $'\xfd7zXZ\x00' "$kernel/vmlinuz" | head -n 1 | cut -d: -f1 || true)
     # xz stops after its stream, so tail may end on a broken pipe: judged by the result alone.
     [ -n "$offset" ] && { tail -c +$((offset + 1)) "$kernel/vmlinuz" |
-        xz -dc --single-stream >"$kernel/vmlinux.new" 2>/dev/null || true; }
-    if [ -s "$kernel/vmlinux.new" ] && [ "$(head -c 4 "$kernel/vmlinux.new" | od -An -c | tr -d ' ')" = '177ELF' ]; then
-        mv "$kernel/vmlinux.new" "$kernel/vmlinux"
+        xz -dc --single-stream >"$kernel/vmlinux.$$" 2>/dev/null || true; }
+    if [ -s "$kernel/vmlinux.$$" ] && [ "$(head -c 4 "$kernel/vmlinux.$$" | od -An -c | tr -d ' ')" = '177ELF' ]; then
+        mv "$kernel/vmlinux.$$" "$kernel/vmlinux"
     else
-        rm -f "$kernel/vmlinux.new"
+        rm -f "$kernel/vmlinux.$$"
     fi
 fi
 [ -s "$kernel/vmlinux" ] && image=$kernel/vmlinux
