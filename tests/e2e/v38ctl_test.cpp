@@ -49,6 +49,9 @@ TEST(Ctl, ShippedUdevRuleIsTheOneTheTableGenerates) {
     for (const char* product : {"5055", "5088", "1000", "2000", "1004", "1630"})
         EXPECT_NE(udevRulesText().find(std::string("ATTRS{idProduct}==\"") + product + "\""),
                   std::string::npos);
+    // uhid nodes have no USB parent: matched by the HID device's name, as the kernel spells it.
+    for (const char* device : {"0003:320F:5055.*", "0003:320F:2000.*", "0003:0C76:1630.*"})
+        EXPECT_NE(udevRulesText().find(std::string("KERNELS==\"") + device + "\""), std::string::npos);
 }
 
 TEST(Ctl, HexTextAcceptsWhiteSpaceBetweenBytesOnly) {

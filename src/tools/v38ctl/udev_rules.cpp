@@ -23,6 +23,16 @@ std::string udevRulesText() {
                       entry.vendorId, entry.productId);
         text += line;
     }
+    // Nodes without a USB device above them (uhid, as v38-uhid makes) have no idVendor; their HID
+    // device is named BUS:VENDOR:PRODUCT.N (upper-case hex), bus 0003 for USB.
+    text += "# The same products on nodes without a USB parent (uhid), by the HID device's name.\n";
+    for (const auto& [vendor, product] : seen) {
+        std::snprintf(line, sizeof line,
+                      "KERNEL==\"hidraw*\", SUBSYSTEM==\"hidraw\", KERNELS==\"0003:%04X:%04X.*\", "
+                      "TAG+=\"uaccess\"\n",
+                      vendor, product);
+        text += line;
+    }
     return text;
 }
 
