@@ -21,8 +21,8 @@ bool parseLine(const std::string& line, VirtualAudioConfLib::StoredProperty& pro
     if (!std::getline(in, flow, '\t') || !std::getline(in, channel, '\t') || !std::getline(in, name, '\t'))
         return false;
     std::getline(in, text);
-    if ((flow != "0" && flow != "1") || (channel != "-1" && channel != "0" && channel != "1") || name.empty() ||
-        name.size() > kMaxFieldLength || text.size() > kMaxFieldLength)
+    if ((flow != "0" && flow != "1") || (channel != "-1" && channel != "0" && channel != "1") ||
+        name.empty() || name.size() > kMaxFieldLength || text.size() > kMaxFieldLength)
         return false;
     property.flow = flow == "0" ? AudioFlow::Playback : AudioFlow::Recording;
     property.channel = std::stoi(channel);

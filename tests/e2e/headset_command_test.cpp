@@ -95,12 +95,14 @@ TEST_F(HeadsetCommand, SettingsMadeOneByOneAreShownTogether) {
     // Deleting curve 0 leaves Talk with its own bands; deleting the last goes back to preset 1.
     ASSERT_EQ(run({"set", "headset", "eq-delete", "0"}).status, 0);
     shown = run({"show", "headset"});
-    EXPECT_NE(shown.out.find("eq custom 0 Talk\nbands -5 4 9 -3 -4 -3 -2 -1 0 0\ncustom-curves 1\ncurve 0 Talk\n"),
-              std::string::npos)
+    EXPECT_NE(
+        shown.out.find("eq custom 0 Talk\nbands -5 4 9 -3 -4 -3 -2 -1 0 0\ncustom-curves 1\ncurve 0 Talk\n"),
+        std::string::npos)
         << shown.out;
     ASSERT_EQ(run({"set", "headset", "eq-delete", "0"}).status, 0);
     shown = run({"show", "headset"});
-    EXPECT_NE(shown.out.find("eq preset 1\nbands 7 11 2 -3 -1 4 9 12 9 5\ncustom-curves 0\n"), std::string::npos)
+    EXPECT_NE(shown.out.find("eq preset 1\nbands 7 11 2 -3 -1 4 9 12 9 5\ncustom-curves 0\n"),
+              std::string::npos)
         << shown.out;
 }
 

@@ -24,7 +24,9 @@ protected:
     std::shared_ptr<VirtualAudioConfLib> audio = std::make_shared<VirtualAudioConfLib>();
     test::TempFolder home;
 
-    HeadsetFirmware& firmware() { return static_cast<HeadsetFirmware&>(*backend->firmware(Identity::Headset)); }
+    HeadsetFirmware& firmware() {
+        return static_cast<HeadsetFirmware&>(*backend->firmware(Identity::Headset));
+    }
 
     DeviceSetup setup() {
         DeviceSetup setup = deviceSetupOf(kKindIndexHeadset, SupportedInterfaceTable()[kRowHeadset]);
@@ -84,7 +86,8 @@ TEST_F(HeadsetDeviceTest, AFrameReachesBothBanksCappedAt247) {
     auto headset = makeHeadset();
     LedFrame frame{};
     for (int i = 0; i < kHeadsetLedCount; ++i)
-        frame[static_cast<size_t>(i)] = {static_cast<uint8_t>(i * 10), 255, static_cast<uint8_t>(100 + i), 255};
+        frame[static_cast<size_t>(i)] = {static_cast<uint8_t>(i * 10), 255, static_cast<uint8_t>(100 + i),
+                                         255};
     std::vector<uint8_t> rgb;
     encodePictureFrame(frame, kHeadsetLedCount, rgb);
     ASSERT_EQ(headset->writeLedReports(rgb.data(), kHeadsetLedCount), 1);

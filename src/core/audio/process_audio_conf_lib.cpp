@@ -28,7 +28,8 @@ std::shared_ptr<AudioConfLib> processAudioConfLib() {
     std::lock_guard guard(processLock());
     std::shared_ptr<AudioConfLib>& library = processLibrary();
     if (!library)
-        library = std::make_shared<AlsaAudioConfLib>(AlsaCardLookup{"/proc/asound", kHeadsetVendor, kHeadsetProduct});
+        library = std::make_shared<AlsaAudioConfLib>(
+            AlsaCardLookup{"/proc/asound", kHeadsetVendor, kHeadsetProduct});
     return library;
 }
 

@@ -151,7 +151,8 @@ std::vector<VirtualAudioConfLib::StoredProperty> VirtualAudioConfLib::storedProp
     std::vector<StoredProperty> stored;
     for (const auto& [key, text] : properties_) {
         const auto& [id, name, channel] = key;
-        stored.push_back({id == kPlaybackId ? AudioFlow::Playback : AudioFlow::Recording, name, channel, text});
+        stored.push_back(
+            {id == kPlaybackId ? AudioFlow::Playback : AudioFlow::Recording, name, channel, text});
     }
     return stored;
 }

@@ -98,7 +98,8 @@ void CHs6533Profiledata::writeWorkingEqBands(const EqBands& values) {
 void CHs6533Profiledata::writeCustomEqCurves(const std::vector<std::string>& names,
                                              const std::vector<EqBands>& curves) {
     const size_t count = std::min({names.size(), curves.size(), static_cast<size_t>(kMaxCustomEqCurves)});
-    writeCustomEqNames(std::vector<std::string>(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(count)));
+    writeCustomEqNames(
+        std::vector<std::string>(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(count)));
     Json::Value list(Json::arrayValue);
     for (size_t i = 0; i < count; ++i) {
         Json::Value bands(Json::arrayValue);

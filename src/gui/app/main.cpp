@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
             }
             // The virtual headset's audio layer, kept beside the devices' memory.
             auto audio = std::make_shared<v38::VirtualAudioConfLib>();
-            if (!request.stateFolder.empty() && !v38::sim::keepAudioState(request.stateFolder, audio, error)) {
+            if (!request.stateFolder.empty() &&
+                !v38::sim::keepAudioState(request.stateFolder, audio, error)) {
                 error = "--sim-state " + error;
                 return false;
             }

@@ -43,7 +43,8 @@ int attachHeadset(HeadsetSession& session, const char* command, std::ostream& er
     DeviceSetup setup = deviceSetupOf(kKindIndexHeadset, SupportedInterfaceTable()[kRowHeadset]);
     ProfileList profiles;
     profiles.setDeviceKind(kKindHeadset);
-    profiles.setFolders(deviceDataFolder(dataHome, setup.kindName), defaultProfilePath(resources, setup.kindName));
+    profiles.setFolders(deviceDataFolder(dataHome, setup.kindName),
+                        defaultProfilePath(resources, setup.kindName));
     profiles.loadProfileList();
     setup.folders = {dataHome, resources};
     setup.currentProfileName = profiles.currentProfileId();
@@ -127,14 +128,14 @@ int runAudioSetting(CZelvixHS6533Device& headset, const std::vector<std::string>
     }
     if (name == "eq-band") {
         int band = 0;
-        if (args.size() != 3 || !parseInt(args[1], band) || band < 0 || band > 9 || !parseInt(args[2], value) ||
-            value < kEqBandMin || value > kEqBandMax) {
-            err << "v38ctl set headset: eq-band takes a band from 0 to 9 and a value from " << kEqBandMin << " to "
-                << kEqBandMax << '\n';
+        if (args.size() != 3 || !parseInt(args[1], band) || band < 0 || band > 9 ||
+            !parseInt(args[2], value) || value < kEqBandMin || value > kEqBandMax) {
+            err << "v38ctl set headset: eq-band takes a band from 0 to 9 and a value from " << kEqBandMin
+                << " to " << kEqBandMax << '\n';
             return 2;
         }
-        return report("eq-band " + std::to_string(band) + ' ' + std::to_string(value), headset.setBand(band, value),
-                      true, out, err);
+        return report("eq-band " + std::to_string(band) + ' ' + std::to_string(value),
+                      headset.setBand(band, value), true, out, err);
     }
     if (name == "eq-save") {
         if (args.size() != 2 || args[1].empty()) {
@@ -177,7 +178,8 @@ int runAudioSetting(CZelvixHS6533Device& headset, const std::vector<std::string>
     if (name == "mic-volume" || name == "monitor-volume") {
         if (!intArgument(args, 0, 100, value, err))
             return 2;
-        const int result = name == "mic-volume" ? headset.setMicVolume(value) : headset.setMonitorVolume(value);
+        const int result =
+            name == "mic-volume" ? headset.setMicVolume(value) : headset.setMonitorVolume(value);
         return report(name + ' ' + std::to_string(value), result, false, out, err);
     }
     if (name == "magic-type") {
@@ -227,8 +229,8 @@ int runHeadsetShow(const std::vector<std::string>& args, std::ostream& out, std:
         out << "audio-message " << view.startupMessage << '\n';
     if (s.eqType == kCustomEqType && view.selectedCurve >= 0 &&
         static_cast<size_t>(view.selectedCurve) < view.curveNames.size())
-        out << "eq custom " << view.selectedCurve << ' ' << view.curveNames[static_cast<size_t>(view.selectedCurve)]
-            << '\n';
+        out << "eq custom " << view.selectedCurve << ' '
+            << view.curveNames[static_cast<size_t>(view.selectedCurve)] << '\n';
     else if (s.eqType == kCustomEqType)
         out << "eq custom unsaved\n";
     else if (s.eqType == 0)

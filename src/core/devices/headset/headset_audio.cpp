@@ -218,8 +218,8 @@ int HeadsetAudio::readState(HeadsetSystemSettings& s, EqBands& bands) {
         int readBands = 0;
         for (int b = 0; b < static_cast<int>(kEqBandCount); ++b)
             if (readNumber(true, bandName(b).c_str())) {
-                read[static_cast<size_t>(b)] = static_cast<int32_t>(
-                    std::clamp(std::lround(value), static_cast<long>(INT32_MIN), static_cast<long>(INT32_MAX)));
+                read[static_cast<size_t>(b)] = static_cast<int32_t>(std::clamp(
+                    std::lround(value), static_cast<long>(INT32_MIN), static_cast<long>(INT32_MAX)));
                 ++readBands;
             }
         if (readBands == static_cast<int>(kEqBandCount))
@@ -249,7 +249,8 @@ int HeadsetAudio::writeEqualiser(const EqBands* bands) {
     if (!bands || result != 1)
         return result;
     for (int b = 0; b < static_cast<int>(kEqBandCount); ++b) {
-        const int band = write(AudioFeature::Equaliser, true, bandName(b).c_str(), (*bands)[static_cast<size_t>(b)]);
+        const int band =
+            write(AudioFeature::Equaliser, true, bandName(b).c_str(), (*bands)[static_cast<size_t>(b)]);
         if (band != 1)
             result = band;
     }

@@ -32,8 +32,7 @@ CZelvixHS6533Device::CZelvixHS6533Device(DeviceSetup setup)
 CZelvixHS6533Device::CZelvixHS6533Device(std::shared_ptr<AudioConfLib> audio, DeviceSetup&& setup)
     : CZelvixUSBDevice(std::move(setup)), lighting_(kKindIndexHeadset, kHeadsetLedCount, clock()),
       ledSender_([this](const uint8_t* rgb, size_t size) { return writeLedReports(rgb, size / 3); }),
-      valueList_(keyboardEffectCodes()),
-      audio_(std::move(audio)) {
+      valueList_(keyboardEffectCodes()), audio_(std::move(audio)) {
     profileName_ = currentProfileName();
     profile_.setDefaultProfilePath(defaultProfilePath());
     profile_.setProfilePath(defaultProfilePath());

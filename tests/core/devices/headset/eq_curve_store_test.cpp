@@ -31,7 +31,8 @@ TEST(EqCurveStore, DeletingACurveMovesTheLaterOnesUpWithTheirNames) {
     ASSERT_EQ(loaded.size(), 2);
     EXPECT_EQ(loaded.at(1).name, "Night");
     EXPECT_EQ(loaded.at(1).bands, flat(3));
-    EXPECT_TRUE(profile.readCustomEqBands(2).empty() || profile.readCustomEqBands(2) == std::vector<int32_t>(10, 0));
+    EXPECT_TRUE(profile.readCustomEqBands(2).empty() ||
+                profile.readCustomEqBands(2) == std::vector<int32_t>(10, 0));
     EXPECT_FALSE(store.remove(5));
 }
 
