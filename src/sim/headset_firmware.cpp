@@ -31,11 +31,25 @@ bool HeadsetFirmware::handleOutputReport(const uint8_t* report, size_t length) {
     size_t colour = (selector - 0xAA) % 3;
     size_t first = selector >= 0xAD ? 7 : 0;
     size_t count = first == 0 ? 7 : kLedCount - 7;
+    for (size_t i = 0; i < count; ++i)
+        if (report[4 + i] > kLedValueCap) {
+            ++overCap_;
+            return false;
+        }
+    ++accepted_;
     std::lock_guard lock(mutex_);
     std::vector<uint8_t>& leds = regionBytes(MemoryRegion::LedOutput);
     for (size_t i = 0; i < count; ++i)
         leds[bank * 39 + colour * kLedCount + first + i] = report[4 + i];
     return true;
+}
+
+size_t HeadsetFirmware::ledReportsAccepted() const {
+    return accepted_.load();
+}
+
+size_t HeadsetFirmware::ledReportsOverCap() const {
+    return overCap_.load();
 }
 
 std::array<uint8_t, 3> HeadsetFirmware::ledColour(size_t bank, size_t led) const {

@@ -5,6 +5,7 @@
 #include "sim/firmware_model.h"
 
 #include <array>
+#include <atomic>
 
 namespace v38::sim {
 
@@ -21,10 +22,21 @@ public:
 
     HeadsetFirmware();
 
-    // Accepts the LED reports; anything else is ignored.
+    // The chip's LED driver takes no value above this one.
+    static constexpr uint8_t kLedValueCap = 247;
+
+    // Accepts the LED reports; anything else is ignored. A report with a value above the cap is
+    // refused whole (nothing of it latched) and counted.
     bool handleOutputReport(const uint8_t* report, size_t length) override;
+    // LED reports accepted, and refused for a value above the cap.
+    size_t ledReportsAccepted() const;
+    size_t ledReportsOverCap() const;
     // Red, green and blue of one LED in a bank (0 for 0x22, 1 for 0x44).
     std::array<uint8_t, 3> ledColour(size_t bank, size_t led) const;
+
+private:
+    std::atomic<size_t> accepted_{0};
+    std::atomic<size_t> overCap_{0};
 };
 
 } // namespace v38::sim

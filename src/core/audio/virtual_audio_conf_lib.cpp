@@ -83,7 +83,21 @@ int VirtualAudioConfLib::readProperty(const AudioEndpoint& endpoint, const std::
 
 int VirtualAudioConfLib::writeProperty(const AudioEndpoint& endpoint, const std::string& name,
                                        AudioValue value, std::optional<int> channel) {
-    std::lock_guard lock(mutex_);
+    std::function<void()> listener;
+    {
+        std::unique_lock lock(mutex_);
+        const int result = writeLocked(endpoint, name, value, channel);
+        if (result != 0)
+            return result;
+        listener = writeListener_;
+    }
+    if (listener)
+        listener();
+    return 0;
+}
+
+int VirtualAudioConfLib::writeLocked(const AudioEndpoint& endpoint, const std::string& name, AudioValue value,
+                                     std::optional<int> channel) {
     const int ch = channel.value_or(kAllChannels);
     const std::string text = textOf(value);
     log("write " + std::to_string(endpoint.id) + " " + name + " " + std::to_string(ch) + " " + text);
@@ -130,6 +144,22 @@ void VirtualAudioConfLib::setSupportFeature(AudioFlow flow, std::string text) {
 std::vector<std::string> VirtualAudioConfLib::callLog() const {
     std::lock_guard lock(mutex_);
     return calls_;
+}
+
+std::vector<VirtualAudioConfLib::StoredProperty> VirtualAudioConfLib::storedProperties() const {
+    std::lock_guard lock(mutex_);
+    std::vector<StoredProperty> stored;
+    for (const auto& [key, text] : properties_) {
+        const auto& [id, name, channel] = key;
+        stored.push_back(
+            {id == kPlaybackId ? AudioFlow::Playback : AudioFlow::Recording, name, channel, text});
+    }
+    return stored;
+}
+
+void VirtualAudioConfLib::setWriteListener(std::function<void()> listener) {
+    std::lock_guard lock(mutex_);
+    writeListener_ = std::move(listener);
 }
 
 void VirtualAudioConfLib::clearCallLog() {

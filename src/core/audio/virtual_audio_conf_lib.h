@@ -5,6 +5,7 @@
 
 #include "core/audio/audio_conf_lib.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -40,12 +41,25 @@ public:
     std::vector<std::string> callLog() const;
     void clearCallLog();
 
+    // Every stored property, to keep the layer's state between runs.
+    struct StoredProperty {
+        AudioFlow flow = AudioFlow::Playback;
+        std::string name;
+        int channel = kAllChannels;
+        std::string text;
+    };
+    std::vector<StoredProperty> storedProperties() const;
+    // Runs after each write the layer took, without the layer's lock held.
+    void setWriteListener(std::function<void()> listener);
+
     static constexpr uint32_t kPlaybackId = 1;
     static constexpr uint32_t kRecordingId = 2;
 
 private:
     using Key = std::tuple<uint32_t, std::string, int>;
     void log(std::string line);
+    int writeLocked(const AudioEndpoint& endpoint, const std::string& name, AudioValue value,
+                    std::optional<int> channel);
     static uint32_t idOf(AudioFlow flow) { return flow == AudioFlow::Playback ? kPlaybackId : kRecordingId; }
 
     mutable std::mutex mutex_;
@@ -56,6 +70,7 @@ private:
     std::map<Key, std::string> properties_;
     std::map<uint32_t, std::string> features_;
     std::vector<std::string> calls_;
+    std::function<void()> writeListener_;
 };
 
 } // namespace v38

@@ -1,6 +1,7 @@
 #include "core/devices/device_objects.h"
 
 #include "core/devices/generic_device.h"
+#include "core/devices/headset/zelvix_hs6533_device.h"
 #include "core/devices/keyboard/zelvix_keyboard_device.h"
 #include "core/devices/mousepad/zelvix_mouse_pad_device.h"
 #include "core/devices/zelvix_mouse_device.h"
@@ -16,7 +17,9 @@ std::unique_ptr<CZelvixUSBDevice> makeDeviceObject(DeviceSetup setup) {
     case kKindIndexMousePad:
         return std::make_unique<CZelvixMousePadDevice>(std::move(setup));
     default:
-        // The headset until its family exists.
+        // The headset's object carries no kind index of its own: its identity tells it.
+        if (cableKindOf(setup.identity.kind) == kKindHeadset)
+            return std::make_unique<CZelvixHS6533Device>(std::move(setup));
         return std::make_unique<GenericDevice>(std::move(setup));
     }
 }

@@ -12,6 +12,7 @@
 
 namespace v38 {
 
+class AudioConfLib;
 class Clock;
 class HidBackend;
 class MessageSink;
@@ -21,6 +22,7 @@ struct DeviceEntry;
 struct DeviceSetup {
     std::shared_ptr<HidBackend> backend; // empty: the process backend
     Clock* clock = nullptr;              // null: the system clock
+    std::shared_ptr<AudioConfLib> audio; // the headset's audio layer; empty: the process's
     MessageSink* window = nullptr;
     // The device list's numbering of the object; the headset's object is not numbered (-1).
     DeviceKindIndex kindIndex = kKindIndexNone;

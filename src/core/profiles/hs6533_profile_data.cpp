@@ -87,4 +87,26 @@ void CHs6533Profiledata::writeCustomEqBands(int customIndex, const EqBands& valu
                values);
 }
 
+std::vector<int32_t> CHs6533Profiledata::readWorkingEqBands() {
+    return toVector(readBands(jsonArrayElement(groupForWriting("EQHzValueInfo"), 0)));
+}
+
+void CHs6533Profiledata::writeWorkingEqBands(const EqBands& values) {
+    writeBands(jsonArrayElement(groupForWriting("EQHzValueInfo"), 0), values);
+}
+
+void CHs6533Profiledata::writeCustomEqCurves(const std::vector<std::string>& names,
+                                             const std::vector<EqBands>& curves) {
+    const size_t count = std::min({names.size(), curves.size(), static_cast<size_t>(kMaxCustomEqCurves)});
+    writeCustomEqNames(
+        std::vector<std::string>(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(count)));
+    Json::Value list(Json::arrayValue);
+    for (size_t i = 0; i < count; ++i) {
+        Json::Value bands(Json::arrayValue);
+        writeBands(bands, curves[i]);
+        list.append(bands);
+    }
+    groupForWriting("CustomEQHzValueInfo") = list;
+}
+
 } // namespace v38

@@ -25,6 +25,13 @@ public:
     // reads as an empty list and writes nothing.
     std::vector<int32_t> readCustomEqBands(int customIndex);
     void writeCustomEqBands(int customIndex, const EqBands& values);
+    // The bands in use: element 0 of "EQHzValueInfo", which no preset uses. They differ from the
+    // selected preset or curve while bands are changed and not yet saved as a curve.
+    std::vector<int32_t> readWorkingEqBands();
+    void writeWorkingEqBands(const EqBands& values);
+    // Replaces the names and the curves together (at most 20), so that name i and curve i stay one
+    // custom curve whatever was removed before.
+    void writeCustomEqCurves(const std::vector<std::string>& names, const std::vector<EqBands>& curves);
 
     const HeadsetSystemSettings& headsetSystemSettings() const { return system_; }
 

@@ -1,6 +1,9 @@
 // v38-device entry point: the program, with the virtual devices for --simulate.
+#include "core/audio/process_audio_conf_lib.h"
+#include "core/audio/virtual_audio_conf_lib.h"
 #include "core/hid/hid_backend.h"
 #include "gui/app/application.h"
+#include "sim/sim_audio_state.h"
 #include "sim/sim_state_store.h"
 #include "sim/simulation.h"
 
@@ -33,6 +36,14 @@ int main(int argc, char** argv) {
                 state->attach(*backend);
                 keeper = state;
             }
+            // The virtual headset's audio layer, kept beside the devices' memory.
+            auto audio = std::make_shared<v38::VirtualAudioConfLib>();
+            if (!request.stateFolder.empty() &&
+                !v38::sim::keepAudioState(request.stateFolder, audio, error)) {
+                error = "--sim-state " + error;
+                return false;
+            }
+            v38::setProcessAudioConfLib(audio);
             v38::setProcessHidBackend(backend);
             return true;
         });

@@ -117,6 +117,20 @@ The mouse (on its cable when plugged, else through its receiver), attached as th
                               [--rgb RRGGBB]; key BUTTON(0-10) TTPPQQ; dpi STAGE(0-4) DPI (rounded
                               down to the mouse's step); dpi-enable STAGE 0|1; dpi-active STAGE;
                               dpi-colour STAGE RRGGBB; polling 0-4
+The headset, its lighting record and its audio settings (the virtual audio layer under --simulate,
+kept in the --sim-state folder; the ALSA mixer of the headset's sound card otherwise):
+  apply headset               write the lighting record and every audio setting of the profile:
+                              "mode-record RESULT ok|failed", then "audio FEATURE STATE" per feature
+                              (equaliser, microphone, monitor, magic; applied, unsupported,
+                              unavailable)
+  show headset                the equaliser (preset N, custom N NAME, custom unsaved or off), the
+                              bands, the custom curves numbered from 0, microphone, monitor and
+                              voice effect, and the audio layer's state per feature
+  set headset SETTING VALUE...
+                              light EFFECT [...as the mouse pad]; eq PRESET(1-12)|custom INDEX;
+                              eq-band BAND(0-9) VALUE(-20-20); eq-save NAME; eq-delete INDEX;
+                              mic 0|1; mic-volume 0-100; monitor 0|1; monitor-volume 0-100;
+                              magic 0|1; magic-type 1-4. Prints "SETTING VALUE audio STATE"
 The virtual mouse has the 13093 sensor (two-part DPI scale, 200-12000); V38_SIM_MOUSE_SENSOR=linear
 gives it a linear sensor (100-26050 in steps of 50), V38_SIM_MOUSE_SENSOR=13093 the default.
 

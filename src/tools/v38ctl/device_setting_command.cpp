@@ -1,5 +1,6 @@
 #include "tools/v38ctl/device_setting_command.h"
 
+#include "tools/v38ctl/headset_command.h"
 #include "tools/v38ctl/keyboard_command.h"
 #include "tools/v38ctl/mouse_command.h"
 #include "tools/v38ctl/mousepad_command.h"
@@ -18,6 +19,7 @@ constexpr FamilyCommands kFamilies[] = {
     {"keyboard", runKeyboardApply, runKeyboardShow, runKeyboardSet},
     {"mouse", runMouseApply, runMouseShow, runMouseSet},
     {"mousepad", runMousePadApply, runMousePadShow, runMousePadSet},
+    {"headset", runHeadsetApply, runHeadsetShow, runHeadsetSet},
 };
 
 using Member = decltype(&FamilyCommands::apply);

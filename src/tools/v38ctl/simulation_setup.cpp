@@ -1,6 +1,9 @@
 #include "tools/v38ctl/ctl_options.h"
 
+#include "core/audio/process_audio_conf_lib.h"
+#include "core/audio/virtual_audio_conf_lib.h"
 #include "sim/fault_rule.h"
+#include "sim/sim_audio_state.h"
 #include "sim/sim_state_store.h"
 #include "sim/simulation.h"
 
@@ -37,6 +40,13 @@ bool installSimulation(const CtlOptions& options, std::unique_ptr<sim::SimStateS
         }
         state->attach(*backend);
     }
+    // The virtual headset's audio layer, kept beside the devices' memory.
+    auto audio = std::make_shared<VirtualAudioConfLib>();
+    if (!options.simStateFolder.empty() && !sim::keepAudioState(options.simStateFolder, audio, error)) {
+        error = "--sim-state " + error;
+        return false;
+    }
+    setProcessAudioConfLib(audio);
     setProcessHidBackend(backend);
     return true;
 }

@@ -1,0 +1,167 @@
+// CZelvixHS6533Device: the device object of the USB headset. Its lighting runs on the engine like the
+// mouse pad's, but the frames reach its 13 LEDs as output reports of their own; the onboard record
+// and the power block use the command set. Most of what it offers is audio: equaliser presets and
+// named custom curves, microphone and monitor with their volumes, and the voice effect, all set
+// through the audio layer (HeadsetAudio) and kept in the profile.
+//
+// The audio operations are meant for one thread at a time (the window's device job queue, or a
+// tool); the object's lock keeps readers on other threads from seeing a half-made change.
+#pragma once
+
+#include "core/audio/audio_conf_lib.h"
+#include "core/devices/device_abilities.h"
+#include "core/devices/headset/eq_curve_store.h"
+#include "core/devices/headset/headset_audio.h"
+#include "core/devices/headset/headset_led_report.h"
+#include "core/devices/mousepad/pad_mode_record.h"
+#include "core/devices/zelvix_usb_device.h"
+#include "core/lighting/device_lighting.h"
+#include "core/lighting/frame_sender.h"
+#include "core/profiles/hs6533_profile_data.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace v38 {
+
+// The headset's onboard record has the mouse pad's layout: 31 bytes read at slot x 31, 21 bytes
+// written at slot x 64, bytes 9-20 given back as read.
+using HeadsetModeRecord = PadRecordBytes;
+
+// Result of an audio operation given an argument outside its range; nothing was changed.
+constexpr int kHeadsetBadArgument = -1;
+
+// What the audio panels and tools show of the headset.
+struct HeadsetAudioView {
+    HeadsetSystemSettings settings;
+    EqBands bands{};
+    std::vector<std::string> curveNames;
+    int selectedCurve = -1; // -1: no custom curve selected
+    bool available = false;
+    std::array<AudioFeatureState, kAudioFeatureCount> features{};
+    std::string micLevel, monitorLevel; // the layer's level after the last volume change
+    std::string startupMessage;
+};
+
+class CZelvixHS6533Device : public CZelvixUSBDevice,
+                            public ProfileAbility,
+                            public LightingAbility,
+                            public PowerAbility {
+public:
+    explicit CZelvixHS6533Device(DeviceSetup setup);
+    ~CZelvixHS6533Device() override;
+
+    // Device object operations. The audio start-up runs at the first attach, once the profile is
+    // loaded, so that a fresh audio layer starts from the profile's settings.
+    void onDeviceAttached() override;
+    void onDeviceReselected() override;
+    // Paints the LED buttons; while no light thread computes (synchronised lighting holds the link,
+    // or no thread runs) the LED values go out as the twelve reports.
+    void sendLightFrame() override;
+
+    // ProfileAbility.
+    void setProfileFilePaths() override;
+    std::string profileName() const override { return profileName_; }
+    void setProfileName(const std::string& name) { profileName_ = name; }
+    void saveProfile() override { profile_.save(); }
+    void loadDefaultProfile() override;
+    void loadNameLists() override;
+    int commitAndReloadProfile() override;
+    void refreshPanel() override;
+    // Commands 1, 6 (21 bytes at slot x 64) and 2. 1 when written, else the first failing code (the
+    // sequence is still closed after a failed write). Nothing is sent on a closed link.
+    int writeModeRecord(int slot, int byte0, int a, int b, int c) override;
+    int writeModeRecord(int slot) { return writeModeRecord(slot, 0, 0, 0, 0); }
+    // Reads the active slot and its record; on success the record becomes the mirror and its
+    // lighting the profile's (an effect code the value list does not hold keeps the current effect).
+    // 1, or the failing code with the mirror and the profile untouched.
+    int adoptOnboardRecord();
+    HeadsetModeRecord mirror() const;
+    int activeSlot() const { return activeSlot_.load(); }
+    const std::vector<uint8_t>& lightValueList() const { return valueList_; }
+
+    // LightingAbility.
+    DeviceLighting& deviceLighting() override { return lighting_; }
+    int applyLightingFromProfile() override;
+    void setLightInfo(const std::array<int, 4>& values) override;
+    void feedAudioLevels(const uint8_t* levels, size_t count) override;
+    void feedExternalColour(uint8_t red, uint8_t green, uint8_t blue) override;
+    // The whole lighting state into the profile (the lighting panel's change), not yet saved.
+    void setLightSetting(const LightSetting& setting);
+    // Writes the twelve LED reports of one frame (red, green, blue per LED, already scaled) to the
+    // headset now. 1 when all went out, else 0 (the others are still sent).
+    int writeLedReports(const uint8_t* rgb, size_t ledCount);
+
+    // PowerAbility: wired only; the power block comes from the headset while the link is open.
+    bool isReceiverLinked() override;
+    void refreshPowerState() override;
+
+    // Audio. The start-up runs once; later calls only answer whether the layer is usable.
+    int startAudio();
+    // The layer's microphone, monitor, band and voice-effect state into the object's settings (kept
+    // in the profile with the next change). The number of values read.
+    int readAudioState();
+    // Writes every audio setting of the profile to the layer (equaliser, microphone, monitor, voice
+    // effect). 1 when the layer took all, else the first failing result.
+    int applyAudioFromProfile();
+    HeadsetAudioView audioView() const;
+
+    // Equaliser type 1-12 (a preset, its factory bands) or 13 (the selected custom curve).
+    int selectEqualiser(int type);
+    // One band (0-9, value clamped to the band range); a preset in use becomes custom bands first.
+    int setBand(int band, int value);
+    int selectCustomEqualiser(int index);
+    // An empty name stores the bands in use into the selected curve (kHeadsetBadArgument with none);
+    // otherwise adds them as a new, selected curve: 1, 0 for a name already there, -1 when refused
+    // (20 curves, or a name too long).
+    int saveCustomEqualiser(const std::string& name);
+    // Removes a curve; the last one gone, preset 1 is applied.
+    int deleteCustomEqualiser(int index);
+    // Microphone and monitor: on means not muted; volumes 0-100. A setting the layer refused is not
+    // stored.
+    int setMicEnabled(bool on);
+    int setMicVolume(int volume);
+    int setMonitorEnabled(bool on);
+    int setMonitorVolume(int volume);
+    int setMagicEnabled(bool on);
+    // Voice effect 1-4.
+    int selectMagicVoice(int type);
+
+    CHs6533Profiledata& profile() { return profile_; }
+
+protected:
+    void runLightThread(std::stop_token token) override;
+
+private:
+    CZelvixHS6533Device(std::shared_ptr<AudioConfLib> audio, DeviceSetup&& setup);
+    void offerLeds(const uint8_t* rgb, size_t ledCount);
+    // Profile settings and bands into the object, each range-checked.
+    void loadAudioSettingsLocked();
+    void storeSettingsLocked();
+    int applyBandsLocked(const EqBands& bands);
+
+    CHs6533Profiledata profile_;
+    DeviceLighting lighting_;
+    FrameSender ledSender_;
+    std::vector<uint8_t> threadLeds_; // the light thread's scaled LED values
+
+    mutable std::mutex mirrorLock_;
+    HeadsetModeRecord mirror_{};
+    std::vector<uint8_t> valueList_;
+    std::string profileName_;
+    std::atomic<int> activeSlot_{0};
+
+    mutable std::mutex audioLock_;
+    HeadsetAudio audio_;
+    HeadsetSystemSettings settings_;
+    EqBands bands_{};
+    EqCurveStore curves_;
+    int selectedCurve_ = -1;
+    std::string micLevel_, monitorLevel_;
+};
+
+} // namespace v38
