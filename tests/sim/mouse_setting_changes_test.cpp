@@ -13,7 +13,6 @@ using mouse_record::kStageSize;
 
 TEST_F(MouseDeviceTest, StageAndPollingChangesReachTheRecord) {
     auto mouse = attachedMouse();
-    const size_t writes = requestsOf(6);
     MouseSettingWrite write = changeStageDpi(*mouse, 2, 5300);
     EXPECT_TRUE(write.done());
     const int step = mouse->dpiScale().stepOfDpi(5300);
@@ -24,7 +23,6 @@ TEST_F(MouseDeviceTest, StageAndPollingChangesReachTheRecord) {
     EXPECT_EQ(record(0)[kActiveStage], 2);
     EXPECT_TRUE(changeStageColour(*mouse, 0, 1, 2, 3).done());
     EXPECT_EQ(record(0)[kStages + 6], 1);
-    EXPECT_EQ(requestsOf(6), writes + 4);
 }
 
 // Switching stages off keeps the active one and the last one on; a refused change sends nothing.

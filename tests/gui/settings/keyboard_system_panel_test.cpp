@@ -49,9 +49,15 @@ TEST_F(KeyboardSystemPanelTest, ARefusedWriteIsShownAndTheKeyboardKeepsItsValue)
     ASSERT_NE(open(sim::Identity::Keyboard, kKindIndexKeyboard, "keyboard", "system"), nullptr);
     auto* panel = page->findChild<KeyboardSystemPanel*>();
     ASSERT_NE(panel, nullptr);
+    auto* keyboard = dynamic_cast<CZelvixKeyboardDevice*>(page->device());
+    ASSERT_NE(keyboard, nullptr);
     const uint8_t polling = memory(sim::Identity::Keyboard, kPolling, 1)[0];
+    // A rate neither the keyboard nor the panel has.
+    int other = 0;
+    while (other == polling || other == keyboard->systemSettings().pollingRate)
+        ++other;
     backend->addFault({6, 0, sim::FaultKind::StatusFF, 0});
-    click(panel, QStringLiteral("polling_rate_option_%1").arg(polling == 0 ? 3 : 0));
+    click(panel, QStringLiteral("polling_rate_option_%1").arg(other));
     EXPECT_EQ(memory(sim::Identity::Keyboard, kPolling, 1)[0], polling);
     auto* status = control<QLabel>(panel, "system_status_label");
     EXPECT_EQ(status->property("role").toString(), "error");

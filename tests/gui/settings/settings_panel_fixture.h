@@ -5,6 +5,8 @@
 #include "gui/app/main_wnd_fixture.h"
 
 #include "core/devices/device_job_queue.h"
+#include "core/devices/keyboard/zelvix_keyboard_device.h"
+#include "core/devices/zelvix_mouse_device.h"
 #include "gui/devices/device_list_binding.h"
 #include "gui/devices/device_page.h"
 #include "sim/firmware_model.h"
@@ -52,7 +54,18 @@ protected:
         const DeviceEntry& entry =
             binding->list().entry(static_cast<size_t>(binding->list().entryOfKind(kind)));
         page = qobject_cast<DevicePage*>(binding->devicePage(entry.devicePanelIndex));
-        if (!page || !binding->showPage(QLatin1String(kindName), QLatin1String(feature)))
+        if (!page)
+            return nullptr;
+        // The first attach (layout read, profile loaded) runs from the entry's timer after it shows.
+        auto attached = [&] {
+            if (auto* keyboard = dynamic_cast<CZelvixKeyboardDevice*>(page->device()))
+                return keyboard->layout().keySlotCount() > 0;
+            if (auto* mouse = dynamic_cast<CZelvixMouseDevice*>(page->device()))
+                return mouse->layout().infoRead && !mouse->stages().empty();
+            return false;
+        };
+        if (!QTest::qWaitFor(attached, kWaitMs) ||
+            !binding->showPage(QLatin1String(kindName), QLatin1String(feature)))
             return nullptr;
         settle();
         return page;
@@ -79,7 +92,7 @@ protected:
         auto* button = control<QAbstractButton>(panel, name);
         ASSERT_NE(button, nullptr) << name.toStdString();
         ASSERT_TRUE(button->isEnabled()) << name.toStdString();
-        QTest::mouseClick(button, Qt::LeftButton);
+        button->click();
         settle();
     }
 
