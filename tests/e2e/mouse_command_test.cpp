@@ -7,6 +7,9 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace v38::ctl {
 namespace {
@@ -125,6 +128,33 @@ TEST_F(MouseCommand, SetChangesTheProfileAndWritesTheRecord) {
     EXPECT_EQ(apply.status, 0) << apply.err;
     EXPECT_EQ(apply.out,
               std::string("mode-record 1 ok\nmacros 0 ok\nkey-table 1 ok\nrecoil 1 ok\n") + kVerified);
+}
+
+// The desktop's own settings go to the profile only: no record is written.
+TEST_F(MouseCommand, SetKeepsPointerScrollAndDoubleClickInTheProfile) {
+    const std::vector<std::pair<std::string, std::string>> changes = {
+        {"pointer-speed", "14"}, {"pointer-precision", "0"}, {"scroll-lines", "7"},
+        {"scroll-page", "1"},    {"double-click", "350"},
+    };
+    for (const auto& [setting, value] : changes) {
+        Outcome outcome = run({"--simulate=mouse", "set", "mouse", setting, value});
+        EXPECT_EQ(outcome.status, 0) << setting << outcome.err;
+        EXPECT_EQ(outcome.out, setting + ' ' + value + " saved in the profile\n");
+    }
+
+    struct Case {
+        const char* setting;
+        const char* value;
+        const char* err;
+    };
+    for (const Case& c : {Case{"pointer-speed", "0", "(1-20)"}, Case{"double-click", "100", "(200-900)"},
+                          Case{"scroll-lines", "x", "(1-100)"}, Case{"scroll-page", "2", "(0-1)"}}) {
+        Outcome outcome = run({"--simulate=mouse", "set", "mouse", c.setting, c.value});
+        EXPECT_EQ(outcome.status, 2) << c.setting;
+        EXPECT_NE(outcome.err.find(std::string("value out of range for ") + c.setting + " " + c.err),
+                  std::string::npos)
+            << outcome.err;
+    }
 }
 
 TEST_F(MouseCommand, SetErrorsNameTheProblem) {

@@ -1,5 +1,9 @@
 #include "gui/devices/device_panels.h"
 
+#include "gui/settings/keyboard_system_panel.h"
+#include "gui/settings/mouse_dpi_panel.h"
+#include "gui/settings/mouse_system_panel.h"
+
 #include <QWidget>
 
 namespace v38 {
@@ -13,9 +17,13 @@ struct PanelRow {
     PanelMaker make;
 };
 
-// One row per panel class; a panel's own unit provides its maker.
+// One row per panel class; a panel's own unit provides its maker. A place may have a row per kind:
+// a maker gives null for a device that is not its kind, and the next row of the place is asked.
 constexpr PanelRow kPanels[] = {
     {"", nullptr},
+    {"system_setting_layout", &makeKeyboardSystemPanel},
+    {"system_setting_layout", &makeMouseSystemPanel},
+    {"mouse_device_seting_layout", &makeMouseDpiPanel},
 };
 
 } // namespace
@@ -25,7 +33,8 @@ QWidget* createDevicePanel(const QString& placeName, const DevicePanelContext& c
         return nullptr;
     for (const PanelRow& row : kPanels)
         if (row.make && placeName.compare(QLatin1String(row.placeName), Qt::CaseInsensitive) == 0)
-            return row.make(context, parent);
+            if (QWidget* panel = row.make(context, parent))
+                return panel;
     return nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/devices/device_setup.h"
 #include "core/devices/keyboard/keyboard_key_image.h"
+#include "core/devices/keyboard/keyboard_system_change.h"
 #include "core/devices/keyboard/zelvix_keyboard_device.h"
 #include "core/hid/hid_channel.h"
 #include "core/hid/hid_path.h"
@@ -22,8 +23,6 @@ constexpr const char* kSetUsage =
     "usage: v38ctl set keyboard light EFFECT [--light B] [--speed S] [--fx D] [--multi 0|1] [--rgb RRGGBB]\n"
     "       | key POSITION TTPPQQ | key-default POSITION | colour POSITION RRGGBB | polling 0-3\n"
     "       | winlock 0|1 | wflag 0|1 | 6key 0|1 | repeat RATE | repeat-delay 0-3\n";
-
-constexpr int kMaxRepeatRate = 255;
 
 bool number(const std::string& text, int64_t low, int64_t high, int64_t& value) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -241,7 +240,7 @@ int runKeyboardSet(const std::vector<std::string>& args, std::ostream& out, std:
     int64_t value = 0, position = -1;
     uint8_t code[3] = {};
     enum class Kind { Light, Key, KeyDefault, Colour, System } kind;
-    KeyboardSystemSettings changes;
+    KeyboardSystemField field = KeyboardSystemField::PollingRate;
     if (setting == "light") {
         kind = Kind::Light;
         if (!number(args[1], 0, static_cast<int64_t>(kKeyboardEffectCount) - 1, value))
@@ -306,9 +305,13 @@ int runKeyboardSet(const std::vector<std::string>& args, std::ostream& out, std:
         kind = Kind::System;
         if (!single())
             return 2;
-        const int64_t high = setting == "polling" || setting == "repeat-delay" ? 3
-                             : setting == "repeat"                             ? kMaxRepeatRate
-                                                                               : 1;
+        field = setting == "polling"        ? KeyboardSystemField::PollingRate
+                : setting == "repeat-delay" ? KeyboardSystemField::RepeatDelay
+                : setting == "winlock"      ? KeyboardSystemField::WinLock
+                : setting == "wflag"        ? KeyboardSystemField::WFlag
+                : setting == "6key"         ? KeyboardSystemField::Key6
+                                            : KeyboardSystemField::Repeat;
+        const int64_t high = keyboardSystemFieldMaximum(field);
         if (!number(args[1], 0, high, value))
             return rangeError(setting, high == 1 ? "0 or 1" : "a number from 0 to " + std::to_string(high));
     } else {
@@ -369,23 +372,10 @@ int runKeyboardSet(const std::vector<std::string>& args, std::ostream& out, std:
         return result == kLinkOk ? 0 : refused(result);
     }
     case Kind::System: {
-        changes = device->systemSettings();
-        const auto v = static_cast<uint16_t>(value);
-        if (setting == "polling")
-            changes.pollingRate = v;
-        else if (setting == "repeat-delay")
-            changes.repeatDelay = v;
-        else if (setting == "winlock")
-            changes.winFlag = v;
-        else if (setting == "wflag")
-            changes.wFlag = v;
-        else if (setting == "6key")
-            changes.key6Flag = v;
-        else
-            changes.repeat = v;
-        device->setSystemSettings(changes);
-        device->saveProfile();
-        if (!writeRecord(*device, out, false))
+        // The settings panel's change: the settings, save, the mode record.
+        const int result = changeKeyboardSystemSetting(*device, field, static_cast<int>(value));
+        out << "mode-record " << result << '\n';
+        if (result != kLinkOk)
             return refused(device->lastModeRecordCheck().result);
         return 0;
     }

@@ -3,6 +3,7 @@
 #include "tools/v38ctl/setting_arguments.h"
 
 #include "core/devices/device_objects.h"
+#include "core/devices/mouse/mouse_setting_changes.h"
 #include "core/devices/supported_interface.h"
 #include "core/devices/zelvix_mouse_device.h"
 #include "core/keys/key_catalogue.h"
@@ -25,7 +26,27 @@ constexpr const char* kSetUsage =
     "  dpi-enable STAGE 0|1\n"
     "  dpi-active STAGE\n"
     "  dpi-colour STAGE RRGGBB\n"
-    "  polling 0-4\n";
+    "  polling 0-4\n"
+    "  pointer-speed 1-20 | pointer-precision 0|1 | scroll-lines 1-100 | scroll-page 0|1\n"
+    "  double-click 200-900   (kept in the profile; the desktop's own settings stay as they are)\n";
+
+// The settings the desktop owns, by their command names.
+struct PointerSetting {
+    const char* name;
+    MousePointerField field;
+};
+constexpr PointerSetting kPointerSettings[] = {
+    {"pointer-speed", MousePointerField::Speed},      {"pointer-precision", MousePointerField::Precision},
+    {"scroll-lines", MousePointerField::ScrollLines}, {"scroll-page", MousePointerField::ScrollPage},
+    {"double-click", MousePointerField::DoubleClick},
+};
+
+const PointerSetting* pointerSetting(const std::string& name) {
+    for (const PointerSetting& setting : kPointerSettings)
+        if (name == setting.name)
+            return &setting;
+    return nullptr;
+}
 
 // The attached mouse's object, made and attached as the window does (without a lighting stream).
 struct MouseSession {
@@ -127,6 +148,10 @@ std::vector<CZelvixMouseDevice::ApplyStep> writeRecord(CZelvixMouseDevice& mouse
     mouse.saveProfile();
     const int result = mouse.writeModeRecord();
     return {{"mode-record", result, result == kMouseDone}};
+}
+
+std::vector<CZelvixMouseDevice::ApplyStep> recordStep(const MouseSettingWrite& write) {
+    return {{"mode-record", write.record, write.record == kMouseDone}};
 }
 
 } // namespace
@@ -248,9 +273,19 @@ int runMouseSet(const std::vector<std::string>& args, std::ostream& out, std::os
         const int limit = setting == "polling" ? kMousePollingRates - 1 : kMouseStageCount - 1;
         if (!parseInt(args[1], a) || a < 0 || a > limit)
             return outOfRange(setting, setting == "polling" ? "0-4" : "STAGE 0-4", err);
+    } else if (const PointerSetting* pointer = pointerSetting(setting)) {
+        if (n != 2) {
+            err << kSetUsage;
+            return 2;
+        }
+        const FieldRange range = mousePointerFieldRange(pointer->field);
+        const std::string text = std::to_string(range.low) + '-' + std::to_string(range.high);
+        if (!parseInt(args[1], a) || a < range.low || a > range.high)
+            return outOfRange(setting, text.c_str(), err);
     } else {
         err << "v38ctl set mouse: unknown setting \"" << setting
-            << "\" (light, key, dpi, dpi-enable, dpi-active, dpi-colour, polling)\n";
+            << "\" (light, key, dpi, dpi-enable, dpi-active, dpi-colour, polling, pointer-speed,"
+               " pointer-precision, scroll-lines, scroll-page, double-click)\n";
         return 2;
     }
 
@@ -294,29 +329,35 @@ int runMouseSet(const std::vector<std::string>& args, std::ostream& out, std::os
                 << scale.highestDpi() << ")\n";
             return 2;
         }
-        if (const int result = mouse.setStageDpi(a, b); result != kMouseDone)
-            return refused(result, "the profile has no such stage");
+        const MouseSettingWrite write = changeStageDpi(mouse, a, b);
+        if (write.change != kMouseDone)
+            return refused(write.change, "the profile has no such stage");
         const int step = mouse.stages()[static_cast<size_t>(a)].dpiX;
         out << "stage " << a << " dpi " << scale.dpiOfStep(step) << " step " << step << '\n';
-        steps = writeRecord(mouse);
+        steps = recordStep(write);
     } else if (setting == "dpi-enable") {
-        const int result = mouse.setStageEnabled(a, b != 0);
-        if (result != kMouseDone)
-            return refused(result, "the active stage and the last enabled stage stay on");
-        steps = writeRecord(mouse);
+        const MouseSettingWrite write = changeStageEnabled(mouse, a, b != 0);
+        if (write.change != kMouseDone)
+            return refused(write.change, "the active stage and the last enabled stage stay on");
+        steps = recordStep(write);
     } else if (setting == "dpi-active") {
-        mouse.selectStage(a);
-        steps = writeRecord(mouse);
+        steps = recordStep(changeActiveStage(mouse, a));
     } else if (setting == "dpi-colour") {
-        const int result =
-            mouse.setStageColour(a, static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
-                                 static_cast<uint8_t>(colour));
-        if (result != kMouseDone)
-            return refused(result, "the profile has no such stage");
-        steps = writeRecord(mouse);
+        const MouseSettingWrite write =
+            changeStageColour(mouse, a, static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
+                              static_cast<uint8_t>(colour));
+        if (write.change != kMouseDone)
+            return refused(write.change, "the profile has no such stage");
+        steps = recordStep(write);
     } else if (setting == "polling") {
-        mouse.setPollingRate(a);
-        steps = writeRecord(mouse);
+        steps = recordStep(changePollingRate(mouse, a));
+    } else if (const PointerSetting* pointer = pointerSetting(setting)) {
+        // Stored for the profile; nothing goes to the mouse.
+        if (const int result = changePointerSetting(mouse, pointer->field, a); result != kMouseDone)
+            return refused(result, "the setting was not taken");
+        out << setting << ' ' << mousePointerField(mouse.mouseSettings(), pointer->field)
+            << " saved in the profile\n";
+        return 0;
     }
     const int status = finishSteps(mouse, steps, false, out);
     for (const auto& step : steps)

@@ -1,0 +1,164 @@
+#include "gui/settings/keyboard_system_panel.h"
+
+#include "core/devices/device_job_queue.h"
+#include "core/devices/keyboard/zelvix_keyboard_device.h"
+#include "gui/devices/device_panels.h"
+#include "gui/settings/setting_status.h"
+#include "gui/ui/language_texts.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+
+namespace v38 {
+
+namespace {
+
+constexpr int kPollingOptions = 4;
+constexpr int kRepeatDelayOptions = 4;
+constexpr int kRepeatDelayStepMs = 250;
+
+bool checked(const Notification& n) {
+    auto* button = qobject_cast<QAbstractButton*>(n.sender.data());
+    return button && button->isChecked();
+}
+
+int sliderValue(const Notification& n) {
+    auto* slider = qobject_cast<QAbstractSlider*>(n.sender.data());
+    return slider ? slider->value() : 0;
+}
+
+constexpr Route<KeyboardSystemPanel> kRoutes[] = {
+    {"selectchanged", "polling_rate_option_", RouteMatch::Indexed,
+     [](KeyboardSystemPanel& p, const Notification&, int i) {
+         p.changeSetting(KeyboardSystemField::PollingRate, i);
+     }},
+    {"selectchanged", "repeat_delay_check_", RouteMatch::Indexed,
+     [](KeyboardSystemPanel& p, const Notification&, int i) {
+         p.changeSetting(KeyboardSystemField::RepeatDelay, i);
+     }},
+    {"selectchanged", "winlockflag_option", RouteMatch::Plain,
+     [](KeyboardSystemPanel& p, const Notification& n, int) {
+         p.changeSetting(KeyboardSystemField::WinLock, checked(n) ? 1 : 0);
+     }},
+    {"selectchanged", "wflag_option", RouteMatch::Plain,
+     [](KeyboardSystemPanel& p, const Notification& n, int) {
+         p.changeSetting(KeyboardSystemField::WFlag, checked(n) ? 1 : 0);
+     }},
+    {"selectchanged", "6flag_option", RouteMatch::Plain,
+     [](KeyboardSystemPanel& p, const Notification& n, int) {
+         p.changeSetting(KeyboardSystemField::Key6, checked(n) ? 1 : 0);
+     }},
+    {"movevaluechanged", "repeat_rate_slider", RouteMatch::Plain,
+     [](KeyboardSystemPanel& p, const Notification& n, int) { p.showRepeatRate(sliderValue(n)); }},
+    {"valuechanged", "repeat_rate_slider", RouteMatch::Plain,
+     [](KeyboardSystemPanel& p, const Notification& n, int) {
+         p.changeSetting(KeyboardSystemField::Repeat, sliderValue(n));
+     }},
+    {"click", "reset_repeat_btn", RouteMatch::Plain,
+     [](KeyboardSystemPanel& p, const Notification&, int) { p.resetRepeatInput(); }},
+};
+
+template <class T>
+void setChecked(KeyboardSystemPanel& panel, const QString& name, bool on) {
+    if (auto* button = panel.findControlAs<T>(name))
+        button->setChecked(on);
+}
+
+} // namespace
+
+KeyboardSystemPanel::KeyboardSystemPanel(CZelvixKeyboardDevice* keyboard, DeviceJobQueue* jobs,
+                                         QWidget* parent)
+    : PanelBase(parent), m_keyboard(keyboard), m_jobs(jobs) {
+    loadLayout(QStringLiteral("KeyboardSystem"));
+    addRoutes(kRoutes);
+    showRepeatDelay(0);
+}
+
+void KeyboardSystemPanel::changeSetting(KeyboardSystemField field, int value) {
+    if (field == KeyboardSystemField::Repeat)
+        showRepeatRate(value);
+    if (field == KeyboardSystemField::RepeatDelay)
+        showRepeatDelay(value);
+    QPointer<KeyboardSystemPanel> self(this);
+    CZelvixKeyboardDevice* keyboard = m_keyboard;
+    m_jobs->post([self, keyboard, field, value] {
+        const int result = changeKeyboardSystemSetting(*keyboard, field, value);
+        const KeyboardSystemSettings now = keyboard->systemSettings();
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, result, now] {
+                if (!self)
+                    return;
+                self->showSettings(now);
+                showSettingResult(self->findControlAs<QLabel>(QStringLiteral("system_status_label")), result);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void KeyboardSystemPanel::refresh() {
+    QPointer<KeyboardSystemPanel> self(this);
+    CZelvixKeyboardDevice* keyboard = m_keyboard;
+    m_jobs->post([self, keyboard] {
+        const KeyboardSystemSettings now = keyboard->systemSettings();
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, now] {
+                if (self)
+                    self->showSettings(now);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void KeyboardSystemPanel::showEvent(QShowEvent* event) {
+    PanelBase::showEvent(event);
+    // The profile may have changed while the panel was hidden; the test field starts empty.
+    resetRepeatInput();
+    refresh();
+}
+
+void KeyboardSystemPanel::showSettings(const KeyboardSystemSettings& settings) {
+    const int polling = settings.pollingRate < kPollingOptions ? settings.pollingRate : 0;
+    for (int i = 0; i < kPollingOptions; ++i)
+        setChecked<QAbstractButton>(*this, QStringLiteral("polling_rate_option_%1").arg(i), i == polling);
+    setChecked<QAbstractButton>(*this, QStringLiteral("winlockflag_option"), settings.winFlag != 0);
+    setChecked<QAbstractButton>(*this, QStringLiteral("wflag_option"), settings.wFlag != 0);
+    setChecked<QAbstractButton>(*this, QStringLiteral("6flag_option"), settings.key6Flag != 0);
+    if (auto* slider = findControlAs<QAbstractSlider>(QStringLiteral("repeat_rate_slider")))
+        slider->setValue(settings.repeat);
+    showRepeatRate(settings.repeat);
+    showRepeatDelay(settings.repeatDelay);
+}
+
+void KeyboardSystemPanel::showRepeatRate(int value) {
+    if (auto* label = findControlAs<QLabel>(QStringLiteral("repeat_rate_value")))
+        label->setText(QString::number(value));
+}
+
+void KeyboardSystemPanel::showRepeatDelay(int index) {
+    if (index < 0 || index >= kRepeatDelayOptions)
+        index = 0;
+    for (int i = 0; i < kRepeatDelayOptions; ++i)
+        setChecked<QAbstractButton>(*this, QStringLiteral("repeat_delay_check_%1").arg(i), i == index);
+    if (auto* label = findControlAs<QLabel>(QStringLiteral("repeat_delay_time_label1")))
+        label->setText(LanguageTexts::current().text(QStringLiteral("Repeat_Delay_Time")) +
+                       QString::number(kRepeatDelayStepMs * (index + 1)) + QStringLiteral("ms"));
+}
+
+void KeyboardSystemPanel::resetRepeatInput() {
+    if (auto* edit = findControlAs<QLineEdit>(QStringLiteral("repeat_input_richedit")))
+        edit->clear();
+}
+
+QWidget* makeKeyboardSystemPanel(const DevicePanelContext& context, QWidget* parent) {
+    auto* keyboard = dynamic_cast<CZelvixKeyboardDevice*>(context.device);
+    if (!keyboard || !context.jobs)
+        return nullptr;
+    return new KeyboardSystemPanel(keyboard, context.jobs, parent);
+}
+
+} // namespace v38

@@ -1,0 +1,42 @@
+// The keyboard's system settings panel ("system_setting_layout"): polling rate, Windows-key lock, W and
+// 6-key flags, repeat rate and delay, and a field to try typing in. Each change runs the same core
+// operation as "v38ctl set keyboard" on the page's job queue; the controls then show what the keyboard
+// object holds.
+#pragma once
+
+#include "core/devices/keyboard/keyboard_system_change.h"
+#include "core/profiles/profile_records.h"
+#include "gui/ui/panel_base.h"
+
+namespace v38 {
+
+class CZelvixKeyboardDevice;
+class DeviceJobQueue;
+struct DevicePanelContext;
+
+class KeyboardSystemPanel : public PanelBase {
+    Q_OBJECT
+public:
+    KeyboardSystemPanel(CZelvixKeyboardDevice* keyboard, DeviceJobQueue* jobs, QWidget* parent);
+
+    // The controls' actions (from the routes).
+    void changeSetting(KeyboardSystemField field, int value);
+    void showRepeatRate(int value);
+    void resetRepeatInput();
+    // Reads the keyboard object's settings (on the queue) and shows them.
+    void refresh();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void showSettings(const KeyboardSystemSettings& settings);
+    void showRepeatDelay(int index);
+
+    CZelvixKeyboardDevice* m_keyboard;
+    DeviceJobQueue* m_jobs;
+};
+
+QWidget* makeKeyboardSystemPanel(const DevicePanelContext& context, QWidget* parent);
+
+} // namespace v38
