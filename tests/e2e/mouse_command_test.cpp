@@ -115,6 +115,12 @@ TEST_F(MouseCommand, SetChangesTheProfileAndWritesTheRecord) {
         {{"light", "6", "--light", "2", "--speed", "1", "--fx", "1", "--multi", "0", "--rgb", "0a0b0c"},
          "mode-record 1 ok\n"},
         {{"key", "3", "100100"}, "macros 0 ok\nkey-table 1 ok\n"},
+        {{"key-default", "3"}, "macros 0 ok\nkey-table 1 ok\n"},
+        // The left button may move to another button; then the first may take another function.
+        {{"key", "2", "100100"}, "macros 0 ok\nkey-table 1 ok\n"},
+        {{"key", "0", "300000"}, "macros 0 ok\nkey-table 1 ok\n"},
+        {{"key-default", "0"}, "macros 0 ok\nkey-table 1 ok\n"},
+        {{"key-default", "2"}, "macros 0 ok\nkey-table 1 ok\n"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"--simulate=mouse", "set", "mouse"};
@@ -171,6 +177,9 @@ TEST_F(MouseCommand, SetErrorsNameTheProblem) {
          2,
          "value out of range for dpi (200-12000)"},
         {{"--simulate=mouse", "set", "mouse", "key", "11", "100100"}, 2, "(BUTTON 0-10)"},
+        {{"--simulate=mouse", "set", "mouse", "key-default", "11"}, 2, "(BUTTON 0-10)"},
+        // The only left button keeps its function: a mouse without one cannot be clicked.
+        {{"--simulate=mouse", "set", "mouse", "key", "0", "100400"}, 1, "the mouse's only left button"},
         {{"--simulate=mouse", "set", "mouse", "light", "1", "--speed", "9"}, 2, "(0-4)"},
         {{"--simulate=keyboard", "set", "mouse", "polling", "1"}, 1, "no mouse attached"},
         {{"--simulate=mouse", "--fault", "6=status-ff", "set", "mouse", "polling", "1"},

@@ -2,6 +2,9 @@
 // ability. Callers ask for an ability at run time (abilityOf) instead of calling empty operations.
 #pragma once
 
+#include "core/profiles/default_key_tables.h"
+#include "core/profiles/profile_records.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +30,20 @@ public:
     virtual int writeKeyTable(int slot, const KeyFunctionList& keys) = 0;
     virtual int writeKeyTableFromProfile(int slot) = 0;
     virtual int writeMacros(const std::vector<int>& macros) = 0;
+    // The key list as the profile holds it (one record per key position).
+    virtual std::vector<KeyAssignmentRecord> keyAssignments() const = 0;
+    // The function of key `position` in the key list, not yet written or saved. 1, or a refusal
+    // (kKeyRefused: no such key, kKeyOnlyLeftButton: it would take the mouse's last left button).
+    virtual int setKeyAssignment(int position, const KeyFunction& function) = 0;
+    virtual int setKeyDefault(int position) = 0;
+    // The key list back to the one last loaded or written (changes not written are dropped).
+    virtual void revertKeyAssignments() = 0;
+    // Bytes of macro memory the device reported (0 before its layout was read).
+    virtual int macroCapacity() const = 0;
 };
+
+constexpr int kKeyRefused = -401;
+constexpr int kKeyOnlyLeftButton = -402;
 
 // The profile files of a device and the onboard mode record they are written to.
 class ProfileAbility {

@@ -170,6 +170,7 @@ int CZelvixMouseDevice::commitAndReloadProfile() {
     if (!profile_.lightConfigPath().empty())
         profile_.loadLightConfig(profile_.lightConfigPath());
     keyList_ = profile_.readKeyList();
+    savedKeys_ = keyList_;
     applyLightingFromProfile();
     stages_ = profile_.readDpiStages();
     settings_ = profile_.readMouseSystemSettings();
@@ -182,6 +183,7 @@ void CZelvixMouseDevice::loadDefaultProfile() {
     profile_.loadProfileFile(defaultProfilePath());
     profile_.setProfilePath(path);
     keyList_ = profile_.readKeyList();
+    savedKeys_ = keyList_;
     applyLightingFromProfile();
     stages_ = profile_.readDpiStages();
     settings_ = profile_.readMouseSystemSettings();

@@ -61,6 +61,13 @@ public:
     // 0 when written or when there is nothing to write; the image size when it exceeds the mouse's
     // macro memory; a negative code when the mouse cannot be reached or a command failed.
     int writeMacros(const std::vector<int>& macros) override;
+    std::vector<KeyAssignmentRecord> keyAssignments() const override { return keyList_; }
+    // Refuses (kKeyOnlyLeftButton) to take the left button from the only button that holds it: a
+    // mouse without one cannot click its way back.
+    int setKeyAssignment(int position, const KeyFunction& function) override;
+    int setKeyDefault(int position) override;
+    void revertKeyAssignments() override;
+    int macroCapacity() const override { return static_cast<int>(layout_.macroCapacity()); }
 
     // ProfileAbility.
     void setProfileFilePaths() override;
@@ -172,6 +179,8 @@ private:
     MouseRecordBytes lastReadBack_{};
     std::vector<std::string> lastDifferences_;
     std::vector<KeyAssignmentRecord> keyList_;
+    // The key list as last loaded or written to the mouse (what a revert goes back to).
+    std::vector<KeyAssignmentRecord> savedKeys_;
     std::vector<DpiStage> stages_;
     MouseSystemSettings settings_;
     std::vector<int> valueList_;

@@ -87,7 +87,10 @@ void DeviceListBinding::installHooks() {
     };
 }
 
-bool DeviceListBinding::showPage(const QString& kind, const QString& feature) {
+bool DeviceListBinding::showPage(const QString& kind, const QString& featureAndKey) {
+    // "key:64" also clicks key 64 of the picture (a screenshot of a key's assignment).
+    const QString feature = featureAndKey.section(':', 0, 0);
+    const QString key = featureAndKey.section(':', 1, 1);
     static const char* const kKinds[] = {"mouse", "keyboard", "mousepad", "headset"};
     static const char* const kFeatures[] = {"light",  "key",   "macro", "system",
                                             "cursor", "voice", "magic", "virtual"};
@@ -112,6 +115,12 @@ bool DeviceListBinding::showPage(const QString& kind, const QString& feature) {
     if (!tab || !tab->isVisibleTo(page))
         return false;
     tab->click();
+    if (!key.isEmpty()) {
+        auto* button = page->findChild<QPushButton*>(QStringLiteral("key_") + key);
+        if (!button)
+            return false;
+        button->click();
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "gui/settings/keyboard_system_panel.h"
 #include "gui/settings/mouse_dpi_panel.h"
 #include "gui/settings/mouse_system_panel.h"
+#include "gui/keys/key_set_control_ui.h"
 
 #include <QWidget>
 
@@ -24,6 +25,7 @@ constexpr PanelRow kPanels[] = {
     {"system_setting_layout", &makeKeyboardSystemPanel},
     {"system_setting_layout", &makeMouseSystemPanel},
     {"mouse_device_seting_layout", &makeMouseDpiPanel},
+    {"KeySetControlItem", &makeKeySetControl},
 };
 
 } // namespace

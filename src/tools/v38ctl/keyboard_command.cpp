@@ -6,6 +6,7 @@
 #include "core/devices/keyboard/zelvix_keyboard_device.h"
 #include "core/hid/hid_channel.h"
 #include "core/hid/hid_path.h"
+#include "core/keys/key_assignment.h"
 #include "core/lighting/keyboard_light_names.h"
 #include "core/platform/data_folders.h"
 #include "core/platform/text_utils.h"
@@ -133,16 +134,14 @@ void printVerify(const ModeRecordCheck& check, std::ostream& out) {
 // The key assignment's writes, as the key panel applies them: the macros first, and the key table only
 // when they reached the keyboard. False when a step failed.
 bool writeKeys(CZelvixKeyboardDevice& device, std::ostream& out) {
-    const int macros = device.writeMacros(device.collectUsedMacros());
-    out << "macros " << macros << '\n';
-    if (macros != 0) {
+    const KeyAssignmentWrite write = writeKeyAssignment(device);
+    out << "macros " << write.macros << '\n';
+    if (!write.keysWritten) {
         out << "keys skipped\n";
         return false;
     }
-    const int keys = device.writeKeyTableFromProfile(0);
-    out << "keys " << keys << '\n';
-    device.saveProfile();
-    return keys == kLinkOk;
+    out << "keys " << write.keys << '\n';
+    return write.keys == kLinkOk;
 }
 
 bool writeRecord(CZelvixKeyboardDevice& device, std::ostream& out, bool verify) {

@@ -22,6 +22,7 @@ constexpr const char* kSetUsage =
     "usage: v38ctl set mouse SETTING VALUE...\n"
     "  light EFFECT [--light B] [--speed S] [--fx D] [--multi 0|1] [--rgb RRGGBB]\n"
     "  key BUTTON TTPPQQ      (BUTTON 0-10, the key function as 6 hex digits)\n"
+    "  key-default BUTTON     (BUTTON 0-10 back to its default function)\n"
     "  dpi STAGE VALUE        (STAGE 0-4, VALUE in counts per inch, rounded to the mouse's step)\n"
     "  dpi-enable STAGE 0|1\n"
     "  dpi-active STAGE\n"
@@ -252,6 +253,13 @@ int runMouseSet(const std::vector<std::string>& args, std::ostream& out, std::os
             return outOfRange(setting, "BUTTON 0-10", err);
         if (!parseHex(args[2], 6, colour))
             return outOfRange(setting, "TTPPQQ, 6 hex digits", err);
+    } else if (setting == "key-default") {
+        if (n != 2) {
+            err << kSetUsage;
+            return 2;
+        }
+        if (!parseInt(args[1], a) || a < 0 || a >= static_cast<int>(kMouseButtonCount))
+            return outOfRange(setting, "BUTTON 0-10", err);
     } else if (setting == "dpi" || setting == "dpi-enable" || setting == "dpi-colour") {
         if (n != 3) {
             err << kSetUsage;
@@ -284,7 +292,7 @@ int runMouseSet(const std::vector<std::string>& args, std::ostream& out, std::os
             return outOfRange(setting, text.c_str(), err);
     } else {
         err << "v38ctl set mouse: unknown setting \"" << setting
-            << "\" (light, key, dpi, dpi-enable, dpi-active, dpi-colour, polling, pointer-speed,"
+            << "\" (light, key, key-default, dpi, dpi-enable, dpi-active, dpi-colour, polling, pointer-speed,"
                " pointer-precision, scroll-lines, scroll-page, double-click)\n";
         return 2;
     }
@@ -307,18 +315,18 @@ int runMouseSet(const std::vector<std::string>& args, std::ostream& out, std::os
         mouse.saveProfile();
         mouse.applyLightingFromProfile();
         steps = writeRecord(mouse);
-    } else if (setting == "key") {
+    } else if (setting == "key" || setting == "key-default") {
         // The key assignment panel: the code into the selected key, then macros and key table.
-        std::vector<KeyAssignmentRecord> keys = mouse.keyList();
-        if (static_cast<size_t>(a) >= keys.size())
+        if (static_cast<size_t>(a) >= mouse.keyList().size())
             return refused(kMouseBadStage, "the profile has no such button");
         mouse.selectKey(a);
-        keys[static_cast<size_t>(a)].assigned[0] = static_cast<uint8_t>(colour >> 16);
-        keys[static_cast<size_t>(a)].assigned[1] = static_cast<uint8_t>(colour >> 8);
-        keys[static_cast<size_t>(a)].assigned[2] = static_cast<uint8_t>(colour);
-        mouse.profile().writeKeyList(keys);
-        mouse.saveProfile();
-        mouse.commitAndReloadProfile();
+        const KeyFunction function{static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
+                                   static_cast<uint8_t>(colour)};
+        const int result = setting == "key" ? mouse.setKeyAssignment(a, function) : mouse.setKeyDefault(a);
+        if (result == kKeyOnlyLeftButton)
+            return refused(result, "the button holds the mouse's only left button");
+        if (result != 1)
+            return refused(result, "the profile has no such button");
         steps = mouse.applyKeyAssignment();
     } else if (setting == "dpi") {
         const DpiScale& scale = mouse.dpiScale();

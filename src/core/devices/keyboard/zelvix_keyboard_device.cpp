@@ -160,6 +160,7 @@ void CZelvixKeyboardDevice::loadDefaultProfile() {
     setProfileFilePaths();
     profile_.loadProfileFile(defaultProfilePath());
     keys_ = profile_.readKeyList();
+    savedKeys_ = keys_;
     applyLightingFromProfile();
     system_ = profile_.readKeyboardSystemSettings();
     saveProfile();
@@ -184,6 +185,7 @@ int CZelvixKeyboardDevice::commitAndReloadProfile() {
     if (!profile_.profilePath().empty())
         profile_.loadProfileFile(profile_.profilePath());
     keys_ = profile_.readKeyList();
+    savedKeys_ = keys_;
     applyLightingFromProfile();
     system_ = profile_.readKeyboardSystemSettings();
     return kLinkOk;
@@ -328,7 +330,10 @@ int CZelvixKeyboardDevice::writeKeyTable(int slot, const std::vector<KeyAssignme
 }
 
 int CZelvixKeyboardDevice::writeKeyTableFromProfile(int slot) {
-    return writeKeyTable(slot, std::vector<KeyAssignmentRecord>(keys_));
+    const int result = writeKeyTable(slot, std::vector<KeyAssignmentRecord>(keys_));
+    if (result == kLinkOk)
+        savedKeys_ = keys_;
+    return result;
 }
 
 int CZelvixKeyboardDevice::writeMacros(const std::vector<int>& macros) {
@@ -364,24 +369,35 @@ int CZelvixKeyboardDevice::writeMacros(const std::vector<int>& macros) {
     return 0;
 }
 
-void CZelvixKeyboardDevice::setKeyAssignment(int position, const KeyFunction& function) {
+int CZelvixKeyboardDevice::setKeyAssignment(int position, const KeyFunction& function) {
     if (position < 0 || static_cast<size_t>(position) >= kKeyPositionCount)
-        return;
+        return kKeyRefused;
     keys_ = completeKeyList(keys_);
     KeyAssignmentRecord& key = keys_[static_cast<size_t>(position)];
     key.assigned[0] = function.type;
     key.assigned[1] = function.p1;
     key.assigned[2] = function.p2;
     profile_.writeKeyList(keys_);
+    return 1;
 }
 
-void CZelvixKeyboardDevice::setKeyDefault(int position) {
+int CZelvixKeyboardDevice::setKeyDefault(int position) {
     if (position < 0 || static_cast<size_t>(position) >= kKeyPositionCount)
-        return;
+        return kKeyRefused;
     keys_ = completeKeyList(keys_);
     KeyAssignmentRecord& key = keys_[static_cast<size_t>(position)];
     key.position = key.defaultPosition;
     std::copy(std::begin(key.defaults), std::end(key.defaults), std::begin(key.assigned));
+    profile_.writeKeyList(keys_);
+    return 1;
+}
+
+std::vector<KeyAssignmentRecord> CZelvixKeyboardDevice::keyAssignments() const {
+    return completeKeyList(keys_);
+}
+
+void CZelvixKeyboardDevice::revertKeyAssignments() {
+    keys_ = savedKeys_;
     profile_.writeKeyList(keys_);
 }
 

@@ -84,6 +84,14 @@ public:
     // 0 on success; the image size or a step count when it does not fit; a link result (<= 0 ... )
     // or kMacroFilesUnreadable when it did not reach the keyboard. Any non-zero: do not bind keys.
     int writeMacros(const std::vector<int>& macros) override;
+    // Every key position; positions the profile does not list hold their defaults.
+    std::vector<KeyAssignmentRecord> keyAssignments() const override;
+    // Key list entry p (missing entries are the position's defaults); positions without a key slot
+    // are taken too, they are simply never written.
+    int setKeyAssignment(int position, const KeyFunction& function) override;
+    int setKeyDefault(int position) override;
+    void revertKeyAssignments() override;
+    int macroCapacity() const override { return static_cast<int>(layout_.macroCapacity()); }
 
     // LightingAbility.
     DeviceLighting& deviceLighting() override { return lighting_; }
@@ -107,9 +115,6 @@ public:
     void setSystemSettings(uint32_t word0, uint32_t word1, uint32_t word2);
     void setSystemSettings(const KeyboardSystemSettings& settings);
     void setCustomGroup(int group);
-    // Key list entry p (missing entries are the position's defaults).
-    void setKeyAssignment(int position, const KeyFunction& function);
-    void setKeyDefault(int position);
 
     CKeyboardProfiledata& profile() { return profile_; }
     const std::vector<KeyAssignmentRecord>& keyList() const { return keys_; }
@@ -138,6 +143,8 @@ private:
     int attachResult_ = 0;
     std::string profileName_;
     std::vector<KeyAssignmentRecord> keys_;
+    // The key list as last loaded or written to the keyboard (what a revert goes back to).
+    std::vector<KeyAssignmentRecord> savedKeys_;
     KeyboardSystemSettings system_;
     std::vector<uint8_t> valueList_;
     std::vector<std::string> macroNames_;

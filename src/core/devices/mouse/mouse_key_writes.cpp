@@ -1,6 +1,7 @@
 // The mouse's key table, macro image and recoil image writes.
 #include "core/devices/zelvix_mouse_device.h"
 
+#include "core/keys/key_assignment.h"
 #include "core/macros/macro_bindings.h"
 #include "core/macros/macro_blob.h"
 #include "core/macros/macro_store.h"
@@ -16,20 +17,48 @@ constexpr size_t kMaxKeyTableBytes = 512;
 } // namespace
 
 std::vector<CZelvixMouseDevice::ApplyStep> CZelvixMouseDevice::applyKeyAssignment() {
+    const KeyAssignmentWrite write = writeKeyAssignment(*this);
     std::vector<ApplyStep> steps;
-    const int macros = writeMacros(collectUsedMacros());
-    steps.push_back({"macros", macros, macros == 0});
-    if (macros != 0) {
+    steps.push_back({"macros", write.macros, write.macros == 0});
+    if (!write.keysWritten)
         steps.push_back({"key-table", 0, false, true});
-        return steps;
-    }
-    const int keys = writeKeyTableFromProfile(0);
-    steps.push_back({"key-table", keys, keys == kMouseDone});
-    saveProfile();
+    else
+        steps.push_back({"key-table", write.keys, write.keys == kMouseDone});
     return steps;
 }
 
 // Key table and macros.
+
+int CZelvixMouseDevice::setKeyAssignment(int position, const KeyFunction& function) {
+    if (position < 0 || static_cast<size_t>(position) >= keyList_.size())
+        return kKeyRefused;
+    if (!keepsLeftButton(keyList_, position, function))
+        return kKeyOnlyLeftButton;
+    KeyAssignmentRecord& key = keyList_[static_cast<size_t>(position)];
+    key.assigned[0] = function.type;
+    key.assigned[1] = function.p1;
+    key.assigned[2] = function.p2;
+    profile_.writeKeyList(keyList_);
+    return 1;
+}
+
+int CZelvixMouseDevice::setKeyDefault(int position) {
+    if (position < 0 || static_cast<size_t>(position) >= keyList_.size())
+        return kKeyRefused;
+    const KeyAssignmentRecord& key = keyList_[static_cast<size_t>(position)];
+    if (!keepsLeftButton(keyList_, position, {key.defaults[0], key.defaults[1], key.defaults[2]}))
+        return kKeyOnlyLeftButton;
+    KeyAssignmentRecord& changed = keyList_[static_cast<size_t>(position)];
+    std::memcpy(changed.assigned, changed.defaults, 3);
+    changed.position = changed.defaultPosition;
+    profile_.writeKeyList(keyList_);
+    return 1;
+}
+
+void CZelvixMouseDevice::revertKeyAssignments() {
+    keyList_ = savedKeys_;
+    profile_.writeKeyList(keyList_);
+}
 
 void CZelvixMouseDevice::selectKey(int position) {
     if (position >= 0 && static_cast<size_t>(position) < keyList_.size())
@@ -114,7 +143,10 @@ int CZelvixMouseDevice::writeKeyTableFromProfile(int slot) {
     KeyFunctionList functions;
     for (const KeyAssignmentRecord& key : renumbered)
         functions.push_back({key.assigned[0], key.assigned[1], key.assigned[2]});
-    return writeKeyTable(slot, functions);
+    const int result = writeKeyTable(slot, functions);
+    if (result == kMouseDone)
+        savedKeys_ = keyList_;
+    return result;
 }
 
 int CZelvixMouseDevice::writeMacros(const std::vector<int>& macros) {
