@@ -499,7 +499,7 @@ void CMacroControlUI::setLocked(bool locked) {
     if (QWidget* stop = findControl(QStringLiteral("macro_btn_stopredio")))
         stop->setVisible(locked);
     if (WindowBase* window = hostWindow())
-        if (QWidget* devices = window->findControl(QStringLiteral("device_select_layout")))
+        if (QWidget* devices = window->findControl(window, QStringLiteral("device_select_layout")))
             devices->setEnabled(!locked);
 }
 

@@ -29,7 +29,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: v38ctl macro KIND list|add [NAME]|rename INDEX NAME|delete INDEX|import FILE|export INDEX FILE|"
     "show INDEX\n"
-    "       v38ctl macro KIND edit INDEX [--select STEP] [--fixed-delay MS] EDIT|write\n"
+    "       v38ctl macro KIND edit INDEX [--select STEP] [--fixed-delay MS] EDIT\n"
+    "       v38ctl macro KIND write\n"
     "       EDIT: up|down|top|bottom|delete|delete-all|delay STEP MS|insert BUTTON down|up|click\n"
     "             |move left|right|up|down DISTANCE   (BUTTON left|right|middle|forward|back)\n"
     "       v38ctl macro encode [--capacity BYTES] [--max-events N] FILE...\n"

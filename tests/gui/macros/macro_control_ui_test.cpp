@@ -7,6 +7,7 @@
 #include "core/devices/keyboard/zelvix_keyboard_device.h"
 #include "core/profiles/json_file.h"
 #include "gui/macros/macro_step_row.h"
+#include "gui/ui/window_base.h"
 #include "sim/device_layout.h"
 #include "sim/keyboard_firmware.h"
 #include "sim/virtual_hid_backend.h"
@@ -20,9 +21,12 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace v38 {
 namespace {
@@ -31,9 +35,16 @@ constexpr const char* kProfileIds[] = {"2024_01_01_00_00_00_001", "2024_01_01_00
 // Linux key codes.
 constexpr int kKeyA = 30, kKeyB = 48;
 
+// The window the panel sits in, with the device list recording disables.
+class HostWindow : public WindowBase {
+public:
+    QString windowClassName() const override { return "MacroHost"; }
+};
+
 class MacroPanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        std::filesystem::create_directories(folder());
         // Two profiles; key 0 plays macro 0 so the macro image holds it, key 1 plays macro 2.
         for (const char* id : kProfileIds) {
             Json::Value profile = loadJsonFile(std::string(V38_SOURCE_DIR) + "/DefaultData/keyboard.Json");
@@ -62,19 +73,25 @@ protected:
             device->commandLink().openRoute(LinkRoute::Cable, sim::commandPath(sim::Identity::Keyboard), 1));
         ASSERT_EQ(device->attachLayout(), kLinkOk);
 
-        panel = std::make_unique<CMacroControlUI>(
-            DevicePanelContext{nullptr, kKindIndexKeyboard, device.get(), &jobs}, clock);
+        auto* layout = new QVBoxLayout(&host);
+        devices = new QWidget(&host);
+        devices->setObjectName("device_select_layout");
+        layout->addWidget(devices);
+        panel = new CMacroControlUI(DevicePanelContext{nullptr, kKindIndexKeyboard, device.get(), &jobs},
+                                    clock, &host);
+        layout->addWidget(panel);
+        host.attachControls(&host);
         panel->setAsk([this](const QString& text, bool, int) {
             asked.push_back(text);
             return answer(text);
         });
-        panel->resize(1000, 360);
-        panel->show();
+        host.resize(1000, 400);
+        host.show();
         QCoreApplication::processEvents();
     }
     void TearDown() override {
         jobs.stop();
-        panel.reset();
+        delete panel;
     }
 
     std::string folder() { return home.path() + "keyboard/"; }
@@ -111,7 +128,9 @@ protected:
     std::unique_ptr<CZelvixKeyboardDevice> device;
     DeviceJobQueue jobs;
     ManualClock clock;
-    std::unique_ptr<CMacroControlUI> panel;
+    HostWindow host;
+    QWidget* devices = nullptr;
+    CMacroControlUI* panel = nullptr;
     std::vector<QString> asked;
     std::function<int(const QString&)> answer = [](const QString&) { return 1; };
 };
@@ -124,6 +143,7 @@ TEST_F(MacroPanelTest, RecordingWithMeasuredDelaysReachesTheFileAndTheKeyboard) 
     EXPECT_FALSE(control("macro_name_tab")->isEnabled());
     EXPECT_FALSE(control("macro_tab_macroaction_edit")->isEnabled());
     EXPECT_TRUE(control("macro_btn_starredio")->isHidden());
+    EXPECT_FALSE(devices->isEnabled());
 
     const std::pair<int, bool> events[] = {
         {kKeyA, true}, {kKeyA, true}, {kKeyA, false}, {kKeyB, true}, {kKeyB, false}};
@@ -137,6 +157,7 @@ TEST_F(MacroPanelTest, RecordingWithMeasuredDelaysReachesTheFileAndTheKeyboard) 
     click("macro_btn_stopredio");
     ASSERT_FALSE(panel->recording());
     EXPECT_TRUE(control("macro_name_tab")->isEnabled());
+    EXPECT_TRUE(devices->isEnabled());
     settle();
 
     const std::vector<MacroEvent> expected = {{kStepKey, 0x04, true, 50},
@@ -148,15 +169,16 @@ TEST_F(MacroPanelTest, RecordingWithMeasuredDelaysReachesTheFileAndTheKeyboard) 
               "macro_label_keyboard_style");
     EXPECT_EQ(panel->stepRow(1)->directionLabel()->property("macroStyle").toString(), "macro_label_up_style");
 
-    // The image: one macro of four steps, each as delay (little-endian), step code, usage.
+    // The image: one macro of four steps (count, two reserved bytes), each as delay (little-endian), step
+    // code, usage.
     const std::vector<uint8_t> head = firmware->memory(sim::MemoryRegion::Macros, 0, 18);
     EXPECT_EQ(head[0], 0xAA);
     EXPECT_EQ(head[1], 0x55);
     EXPECT_EQ(head[4], 1);
     const size_t offset = head[16] | head[17] << 8;
-    EXPECT_EQ(firmware->memory(sim::MemoryRegion::Macros, offset, 19),
-              (std::vector<uint8_t>{4, 0, 0, 50, 0, 0x8A, 0x04, 200, 0, 0x0A, 0x04, 30, 0, 0x8A, 0x05, 0, 0,
-                                    0x0A, 0x05}));
+    EXPECT_EQ(firmware->memory(sim::MemoryRegion::Macros, offset, 20),
+              (std::vector<uint8_t>{4,    0,    0,  0, 50,   0,    0x8A, 0x04, 200,  0,
+                                    0x0A, 0x04, 30, 0, 0x8A, 0x05, 0,    0,    0x0A, 0x05}));
 
     // With the recording stopped the keys are the window's again.
     key(kKeyA, true);
