@@ -31,9 +31,10 @@ namespace {
 constexpr int kDistanceMax = 255;
 constexpr const char* kMacroFilter = "Macro Files(*.mac *.MAC)";
 
-// Controls that act on the selected macro.
-constexpr const char* kMacroControls[] = {"macro_action_layout", "mouse_move_layout", "macro_btn_export",
-                                          "macro_btn_name_sub", "macro_btn_name_edit"};
+// Controls that act on the selected macro (a recording needs one to go to).
+constexpr const char* kMacroControls[] = {"macro_action_layout", "mouse_move_layout",
+                                          "macro_btn_export",    "macro_btn_name_sub",
+                                          "macro_btn_name_edit", "macro_btn_starredio"};
 // Controls that stay still while a recording runs.
 constexpr const char* kLockedWhileRecording[] = {"macro_name_tab",
                                                  "macro_tab_macroaction_edit",
