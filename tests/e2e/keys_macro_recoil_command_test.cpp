@@ -1,3 +1,4 @@
+#include "core/hid/hid_backend.h"
 #include "core/platform/temp_folder.h"
 #include "core/profiles/json_file.h"
 #include "tools/v38ctl/ctl_app.h"
@@ -272,6 +273,79 @@ TEST(CtlHelp, NamesTheNewCommands) {
          {"keys list", "keys describe TTPPQQ", "macro KIND list|add [NAME]",
           "macro encode [--capacity BYTES] [--max-events N] FILE...", "recoil list|show N"})
         EXPECT_NE(out.str().find(text), std::string::npos) << text;
+}
+
+} // namespace
+} // namespace v38::ctl
+
+namespace v38::ctl {
+namespace {
+
+class MacroEditCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("V38_DATA_HOME", home.file("data").c_str(), 1);
+        ::setenv("V38_RESOURCE_DIR", V38_SOURCE_DIR "/", 1);
+    }
+    void TearDown() override {
+        ::unsetenv("V38_DATA_HOME");
+        ::unsetenv("V38_RESOURCE_DIR");
+    }
+    Outcome run(const std::vector<std::string>& args) {
+        std::ostringstream out, err;
+        int code = runV38ctl(args, out, err);
+        setProcessHidBackend(nullptr);
+        return {code, out.str(), err.str()};
+    }
+    Outcome edit(std::vector<std::string> words) {
+        words.insert(words.begin(), {"macro", "keyboard", "edit", "0"});
+        return run(words);
+    }
+    test::TempFolder home;
+};
+
+// The step editor's operations, as the panel runs them, from the command line.
+TEST_F(MacroEditCommand, EditsStepsAsTheStepEditorDoes) {
+    ASSERT_EQ(run({"macro", "keyboard", "add"}).code, 0);
+    struct Case {
+        std::vector<std::string> words;
+        const char* out;
+    };
+    for (const Case& c : {
+             Case{{"insert", "left", "click"}, "1 1 down 50\n1 1 up 50\n"},
+             Case{{"--select", "0", "--fixed-delay", "70000", "move", "left", "300"},
+                  "1 1 down 50\n4 255 down 65535\n1 1 up 50\n"},
+             Case{{"delay", "2", "99999"}, "1 1 down 50\n4 255 down 65535\n1 1 up 65535\n"},
+             Case{{"--select", "1", "top"}, "4 255 down 65535\n1 1 down 50\n1 1 up 65535\n"},
+             Case{{"--select", "2", "delete"}, "4 255 down 65535\n1 1 down 50\n"},
+             Case{{"delete-all"}, ""},
+         }) {
+        Outcome r = edit(c.words);
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.out, c.out) << c.words.back();
+    }
+    EXPECT_EQ(run({"macro", "keyboard", "show", "0"}).out, "");
+    // Nothing to move, and words that are no edit.
+    ASSERT_EQ(edit({"insert", "back", "down"}).code, 0);
+    EXPECT_EQ(edit({"--select", "0", "up"}).code, 1);
+    EXPECT_EQ(edit({"up"}).code, 1);
+    EXPECT_EQ(edit({"insert", "thumb", "down"}).code, 2);
+    EXPECT_EQ(edit({"delay", "0", "-5"}).code, 2);
+    EXPECT_EQ(run({"macro", "keyboard", "edit", "3", "top"}).code, 1);
+}
+
+TEST_F(MacroEditCommand, WriteSendsTheUsedMacrosThenTheKeyTable) {
+    ASSERT_EQ(run({"macro", "keyboard", "add"}).code, 0);
+    ASSERT_EQ(run({"macro", "keyboard", "edit", "0", "insert", "right", "click"}).code, 0);
+    for (const char* simulate : {"--simulate=keyboard", "--simulate=mouse"}) {
+        const std::string kind = std::string(simulate).substr(11);
+        Outcome r = run({simulate, "macro", kind, "write"});
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.out, "macros 0\nkeys 1\n") << kind;
+    }
+    Outcome absent = run({"--simulate=mouse", "macro", "keyboard", "write"});
+    EXPECT_EQ(absent.code, 1);
+    EXPECT_EQ(absent.err, "v38ctl macro: no keyboard attached\n");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "gui/settings/mouse_dpi_panel.h"
 #include "gui/settings/mouse_system_panel.h"
 #include "gui/keys/key_set_control_ui.h"
+#include "gui/macros/macro_control_ui.h"
 
 #include <QWidget>
 
@@ -26,6 +27,7 @@ constexpr PanelRow kPanels[] = {
     {"system_setting_layout", &makeMouseSystemPanel},
     {"mouse_device_seting_layout", &makeMouseDpiPanel},
     {"KeySetControlItem", &makeKeySetControl},
+    {"MacroControlItem", &makeMacroPanel},
 };
 
 } // namespace

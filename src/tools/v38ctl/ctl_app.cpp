@@ -56,6 +56,13 @@ Commands:
                               print "INDEX NAME GUID" per macro; show prints one step per line:
                               TYPE BUTTON ACTION DELAY; delete gives keys bound to the macro their
                               default function in every profile
+  macro KIND edit INDEX [--select STEP] [--fixed-delay MS] EDIT
+                              change the steps as the step editor does and print them; EDIT is
+                              up|down|top|bottom|delete|delete-all (the selected step), delay STEP MS
+                              (clamped to 65535), insert BUTTON down|up|click or move DIR DISTANCE
+                              (clamped to 255), inserted after the selected step with MS (50)
+  macro KIND write            write the macros the keys use, then the key table, to the attached
+                              device: "macros R" then "keys R" (or "keys skipped")
   macro encode [--capacity BYTES] [--max-events N] FILE...
                               print the macro image of the given .mac files in hexadecimal
   recoil list|show N|set N BULLET X Y PAUSE|reset N|import N FILE|export N FILE|encode

@@ -1,16 +1,26 @@
 #include "tools/v38ctl/macro_command.h"
 
+#include "core/devices/device_objects.h"
+#include "core/devices/device_paths.h"
+#include "core/devices/device_setup.h"
+#include "core/devices/key_macro_write.h"
+#include "core/devices/keyboard/zelvix_keyboard_device.h"
+#include "core/devices/zelvix_mouse_device.h"
 #include "core/macros/macro_blob.h"
-#include "core/macros/macro_profile_repair.h"
+#include "core/macros/macro_delete.h"
+#include "core/macros/macro_step_edit.h"
 #include "core/macros/macro_store.h"
 #include "core/platform/data_folders.h"
 #include "core/profiles/default_profiles.h"
 #include "core/profiles/profile_kinds.h"
 #include "core/profiles/profile_list.h"
 #include "tools/v38ctl/hex_text.h"
+#include "tools/v38ctl/setting_arguments.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <memory>
 
 namespace v38::ctl {
 
@@ -19,6 +29,10 @@ namespace {
 constexpr const char* kUsage =
     "usage: v38ctl macro KIND list|add [NAME]|rename INDEX NAME|delete INDEX|import FILE|export INDEX FILE|"
     "show INDEX\n"
+    "       v38ctl macro KIND edit INDEX [--select STEP] [--fixed-delay MS] EDIT\n"
+    "       v38ctl macro KIND write\n"
+    "       EDIT: up|down|top|bottom|delete|delete-all|delay STEP MS|insert BUTTON down|up|click\n"
+    "             |move left|right|up|down DISTANCE   (BUTTON left|right|middle|forward|back)\n"
     "       v38ctl macro encode [--capacity BYTES] [--max-events N] FILE...\n"
     "       KIND: keyboard or mouse\n";
 
@@ -113,6 +127,147 @@ int runEncode(const std::vector<std::string>& args, std::ostream& out, std::ostr
     return 0;
 }
 
+constexpr std::pair<const char*, StepEditOp> kPlainEdits[] = {
+    {"up", StepEditOp::Up},         {"down", StepEditOp::Down},     {"top", StepEditOp::Top},
+    {"bottom", StepEditOp::Bottom}, {"delete", StepEditOp::Delete}, {"delete-all", StepEditOp::DeleteAll},
+};
+constexpr std::pair<const char*, MouseButton> kButtons[] = {
+    {"left", MouseButton::Left},       {"right", MouseButton::Right}, {"middle", MouseButton::Middle},
+    {"forward", MouseButton::Forward}, {"back", MouseButton::Back},
+};
+constexpr std::pair<const char*, PointerMove> kMoves[] = {
+    {"left", PointerMove::Left},
+    {"right", PointerMove::Right},
+    {"up", PointerMove::Up},
+    {"down", PointerMove::Down},
+};
+
+template <class T, size_t N>
+bool lookUp(const std::pair<const char*, T> (&table)[N], const std::string& word, T& value) {
+    for (const auto& [name, v] : table)
+        if (word == name) {
+            value = v;
+            return true;
+        }
+    return false;
+}
+
+// "edit INDEX [--select STEP] [--fixed-delay MS] EDIT", args from INDEX on. False for a usage error.
+bool parseEdit(const std::vector<std::string>& args, int& selected, int& fixedDelay, MacroStepEdit& edit,
+               std::string& delayText) {
+    size_t i = 1;
+    for (; i + 1 < args.size() && (args[i] == "--select" || args[i] == "--fixed-delay"); i += 2) {
+        int value = 0;
+        if (!parseIndex(args[i + 1], value))
+            return false;
+        (args[i] == "--select" ? selected : fixedDelay) = value;
+    }
+    if (i >= args.size())
+        return false;
+    const std::string& op = args[i];
+    const size_t rest = args.size() - i - 1;
+    if (lookUp(kPlainEdits, op, edit.op))
+        return rest == 0;
+    if (op == "delay" && rest == 2) {
+        edit.op = StepEditOp::SetDelay;
+        delayText = args[i + 2];
+        edit.delayText = delayText;
+        // Digits only; a value beyond 65535 is stored as 65535.
+        return parseIndex(args[i + 1], edit.step) &&
+               delayText.find_first_not_of("0123456789") == std::string::npos && !delayText.empty();
+    }
+    if (op == "insert" && rest == 2 && lookUp(kButtons, args[i + 1], edit.button)) {
+        const std::string& how = args[i + 2];
+        edit.op = how == "click" ? StepEditOp::InsertClick : StepEditOp::InsertButton;
+        edit.down = how == "down";
+        return how == "down" || how == "up" || how == "click";
+    }
+    if (op == "move" && rest == 2 && lookUp(kMoves, args[i + 1], edit.move)) {
+        edit.op = StepEditOp::InsertMove;
+        return parseIndex(args[i + 2], edit.distance);
+    }
+    return false;
+}
+
+void printSteps(const std::vector<MacroEvent>& steps, std::ostream& out) {
+    for (const MacroEvent& e : steps)
+        out << int(e.type) << ' ' << int(e.button) << ' ' << (e.down ? "down" : "up") << ' ' << e.delay
+            << '\n';
+}
+
+// The attached keyboard or mouse as the window attaches it for key and macro writes (its layout
+// read, the selected profile loaded), without taking its onboard record over.
+std::unique_ptr<CZelvixUSBDevice> attachDevice(DeviceKindCode kind, std::ostream& err) {
+    const bool keyboard = kind == kProfileKindKeyboard;
+    SupportedInterfaceRow row = kRowNone;
+    const std::string path = keyboard ? findInterface({kRowKeyboard, kRowKeyboardReceiver}, row)
+                                      : findInterface({kRowMouse, kRowMouseReceiver}, row);
+    const char* name = keyboard ? "keyboard" : "mouse";
+    if (path.empty()) {
+        err << "v38ctl macro: no " << name << " attached\n";
+        return nullptr;
+    }
+    const std::string dataHome = userDataHome();
+    const std::string resources = resourceFolder();
+    ProfileList profiles;
+    profiles.setDeviceKind(kind);
+    profiles.setFolders(deviceDataFolder(dataHome, name), defaultProfilePath(resources, name));
+    profiles.loadProfileList();
+    DeviceSetup setup = deviceSetupOf(keyboard ? kKindIndexKeyboard : kKindIndexMouse,
+                                      SupportedInterfaceTable()[static_cast<size_t>(row)]);
+    setup.folders = {dataHome, resources};
+    setup.currentProfileName = profiles.currentProfileId();
+    std::unique_ptr<CZelvixUSBDevice> device = makeDeviceObject(std::move(setup));
+    if (!device)
+        return nullptr;
+    device->setSoftwareLightingControl(false);
+    const bool receiver = row == kRowKeyboardReceiver || row == kRowMouseReceiver;
+    if (!device->commandLink().openRoute(receiver ? LinkRoute::Receiver : LinkRoute::Cable, path,
+                                         receiver ? 2 : 1)) {
+        err << "v38ctl macro: cannot open " << path << '\n';
+        return nullptr;
+    }
+    device->setIdentity(SupportedInterfaceTable()[static_cast<size_t>(row)]);
+    if (auto* board = dynamic_cast<CZelvixKeyboardDevice*>(device.get())) {
+        if (receiver && !board->isReceiverLinked()) {
+            err << "v38ctl macro: the receiver does not reach the keyboard\n";
+            return nullptr;
+        }
+        if (int result = board->attachLayout(); result != kLinkOk) {
+            err << "v38ctl macro: the keyboard refused the layout read (result " << result << ")\n";
+            return nullptr;
+        }
+    } else if (auto* mouse = dynamic_cast<CZelvixMouseDevice*>(device.get())) {
+        if (!mouse->isReceiverLinked()) {
+            err << "v38ctl macro: the receiver does not reach the mouse\n";
+            return nullptr;
+        }
+        device->onDeviceAttached();
+        if (!mouse->layout().infoRead) {
+            err << "v38ctl macro: the mouse did not give its layout\n";
+            return nullptr;
+        }
+    }
+    return device;
+}
+
+// "macros R" and "keys R" or "keys skipped", as the key commands print them.
+int runWrite(DeviceKindCode kind, std::ostream& out, std::ostream& err) {
+    std::unique_ptr<CZelvixUSBDevice> device = attachDevice(kind, err);
+    if (!device)
+        return 1;
+    const KeysAndMacrosWrite written = writeKeysAndMacros(*device);
+    out << "macros " << written.macros << '\n';
+    if (!written.keysWritten) {
+        out << "keys skipped\n";
+        if (written.macros > 0)
+            err << "v38ctl macro: the macros do not fit the device (" << written.capacity << " bytes)\n";
+        return 1;
+    }
+    out << "keys " << written.keys << '\n';
+    return written.keys == 1 ? 0 : 1;
+}
+
 } // namespace
 
 int runMacroCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -132,18 +287,22 @@ int runMacroCommand(const std::vector<std::string>& args, std::ostream& out, std
     size_t n = args.size();
     bool shapeOk = (verb == "list" && n == 2) || (verb == "add" && (n == 2 || n == 3)) ||
                    (verb == "rename" && n == 4) || (verb == "delete" && n == 3) ||
-                   (verb == "import" && n == 3) || (verb == "export" && n == 4) || (verb == "show" && n == 3);
+                   (verb == "import" && n == 3) || (verb == "export" && n == 4) ||
+                   (verb == "show" && n == 3) || (verb == "edit" && n >= 4) || (verb == "write" && n == 2);
     if (!shapeOk) {
         err << kUsage;
         return 2;
     }
     int index = 0;
-    bool indexed = verb == "rename" || verb == "delete" || verb == "export" || verb == "show";
+    bool indexed =
+        verb == "rename" || verb == "delete" || verb == "export" || verb == "show" || verb == "edit";
     if (indexed && !parseIndex(args[2], index)) {
         err << "v38ctl macro: \"" << args[2] << "\" is not an index\n";
         return 2;
     }
 
+    if (verb == "write")
+        return runWrite(kind, out, err);
     std::string kindName(kindNameForCode(kind));
     std::string folder = deviceDataFolder(dataHome, kindName);
     if (folder.empty()) {
@@ -160,19 +319,31 @@ int runMacroCommand(const std::vector<std::string>& args, std::ostream& out, std
         result = store.renameMacro(index, args[3]);
     } else if (verb == "delete") {
         std::string defaultProfile = defaultDataFolder(resourceFolder) + defaultProfileFileName(kindName);
-        ProfileList profiles;
-        profiles.setDeviceKind(kind);
-        profiles.setFolders(folder, defaultProfile);
-        std::vector<std::string> paths;
-        for (int i = 0; i < profiles.profileCount(); ++i)
-            if (std::string path = profiles.profileFilePath(i); !path.empty())
-                paths.push_back(path);
         int repaired = 0;
-        result = store.deleteMacro(index, [&](int deleted) {
-            return repairMacroBindingsInProfiles(paths, defaultProfile, deleted, repaired);
-        });
+        result = deleteMacroRepairingProfiles(folder, kind, defaultProfile, index, repaired);
         if (result == kMacroDone && repaired > 0)
             err << "v38ctl macro: repaired the key bindings of " << repaired << " profile(s)\n";
+    } else if (verb == "edit") {
+        int selected = -1;
+        int fixedDelay = MacroStepList::kInitialFixedDelay;
+        MacroStepEdit edit;
+        std::string delayText;
+        if (!parseEdit(std::vector<std::string>(args.begin() + 2, args.end()), selected, fixedDelay, edit,
+                       delayText)) {
+            err << kUsage;
+            return 2;
+        }
+        std::vector<MacroEvent> steps;
+        result = editMacroSteps(store, index, selected, edit,
+                                static_cast<uint16_t>(std::min(fixedDelay, kMaxStepDelay)), steps);
+        if (result == kMacroDone) {
+            printSteps(steps, out);
+            return 0;
+        }
+        if (result == kMacroRefused) {
+            err << "v38ctl macro: nothing to change (select a step that can move, or a step that exists)\n";
+            return 1;
+        }
     } else if (verb == "import") {
         std::string name;
         size_t skipped = 0;
@@ -185,9 +356,7 @@ int runMacroCommand(const std::vector<std::string>& args, std::ostream& out, std
         MacroDocument document;
         result = store.loadSteps(index, document);
         if (result == kMacroDone) {
-            for (const MacroEvent& e : document.events)
-                out << int(e.type) << ' ' << int(e.button) << ' ' << (e.down ? "down" : "up") << ' '
-                    << e.delay << '\n';
+            printSteps(document.events, out);
             if (document.skipped)
                 err << "v38ctl macro: left out " << document.skipped << " entries that are not steps\n";
             return 0;
