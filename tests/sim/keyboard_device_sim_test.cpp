@@ -5,6 +5,7 @@
 #include "core/macros/macro_store.h"
 #include "core/platform/temp_folder.h"
 #include "core/platform/window_messages.h"
+#include "core/profiles/json_file.h"
 #include "sim/device_layout.h"
 #include "sim/keyboard_firmware.h"
 #include "sim/virtual_hid_backend.h"
@@ -264,6 +265,41 @@ TEST_F(KeyboardDeviceSim, MacroWriteFailureIsNotSuccess) {
     EXPECT_EQ(device->writeMacros({0}), kLinkError);
     device->commandLink().closeRoutes(true);
     EXPECT_EQ(device->writeMacros({0}), kMacroNotWritten);
+}
+
+// Choosing a profile: the object loads the profile it is given and writes it whole; keys are not
+// bound when their macros did not reach the keyboard.
+TEST_F(KeyboardDeviceSim, ApplyingTheSelectedProfileLoadsItAndWritesItWhole) {
+    attach();
+    Json::Value other = loadJsonFile(std::string(V38_SOURCE_DIR) + "/DefaultData/keyboard.Json");
+    other["profilename"] = "other";
+    other["profileUUID"] = "other";
+    other["Device"][0]["LightInfo"]["SelectItem"] = 6;
+    other["Device"][0]["LightInfo"]["Light"] = 3;
+    ASSERT_TRUE(writeJsonFile(dataFolder() + "other.Json", other));
+    device->setProfileName("other");
+    std::vector<ProfileApplyStep> steps = device->applySelectedProfile();
+    std::vector<std::string> names;
+    for (const ProfileApplyStep& step : steps) {
+        names.push_back(step.name);
+        EXPECT_TRUE(step.done) << step.name << ' ' << step.result;
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"macros", "keys", "mode-record", "colours"}));
+    EXPECT_EQ(settings(1, 2), (std::vector<uint8_t>{keyboardEffectCode(6), 3}));
+    EXPECT_EQ(device->profile().readLightInfo().selectItem, 6);
+
+    MacroStore store;
+    store.setFolder(dataFolder());
+    std::string name;
+    ASSERT_EQ(store.addMacro(name), kMacroDone);
+    backend->addFault({0x15, 0, FaultKind::StatusFE, 1});
+    const size_t keyWrites = requestsOf(0x09);
+    steps = device->applySelectedProfile();
+    ASSERT_EQ(steps.size(), 4u);
+    EXPECT_EQ(firstFailedStep(steps), &steps[0]);
+    EXPECT_TRUE(steps[1].skipped);
+    EXPECT_EQ(requestsOf(0x09), keyWrites);
+    EXPECT_TRUE(steps[2].done && steps[3].done);
 }
 
 // Writes against a keyboard whose key slot count changed since attach are refused.

@@ -42,22 +42,46 @@ public:
     virtual int macroCapacity() const = 0;
 };
 
+<<<<<<< HEAD
 constexpr int kKeyRefused = -401;
 constexpr int kKeyOnlyLeftButton = -402;
+=======
+// One write of a profile to its device, as applySelectedProfile reports it.
+struct ProfileApplyStep {
+    const char* name; // "mode-record", "macros", "keys", "key-table", "recoil", "colours"
+    int result;
+    bool done;
+    bool skipped = false; // not tried, because an earlier step it depends on failed
+};
+>>>>>>> wt-profiles
 
 // The profile files of a device and the onboard mode record they are written to.
 class ProfileAbility {
 public:
     virtual ~ProfileAbility() = default;
     virtual void setProfileFilePaths() = 0;
+    // The profile list's identifier of the profile the object loads (its file is identifier + ".Json").
     virtual std::string profileName() const = 0;
+    virtual void setProfileName(const std::string& identifier) = 0;
     virtual void saveProfile() = 0;
     virtual void loadDefaultProfile() = 0;
     virtual void loadNameLists() = 0;
     virtual int commitAndReloadProfile() = 0;
     virtual void refreshPanel() = 0;
     virtual int writeModeRecord(int slot, int byte0, int a, int b, int c) = 0;
+    // Reloads the profile named by profileName and writes all of it to the device, as choosing it in
+    // the profile list does (the window's profile panel and "v38ctl apply" run this one sequence).
+    // The steps in the order they ran; the first that is neither done nor skipped is the failure.
+    virtual std::vector<ProfileApplyStep> applySelectedProfile() = 0;
 };
+
+// The first step of an apply that failed, or null when every step was done or skipped.
+inline const ProfileApplyStep* firstFailedStep(const std::vector<ProfileApplyStep>& steps) {
+    for (const ProfileApplyStep& step : steps)
+        if (!step.done && !step.skipped)
+            return &step;
+    return nullptr;
+}
 
 // Lighting driven from the profile, the music and the other devices. The family's lighting engine,
 // effects and light thread live in its DeviceLighting; the operations below delegate to it.

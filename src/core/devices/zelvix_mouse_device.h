@@ -74,7 +74,7 @@ public:
     std::string profileName() const override { return profileName_; }
     // The profile list's current profile identifier (its file is the data folder's name + ".Json");
     // commitAndReloadProfile loads it.
-    void setProfileName(const std::string& name) { profileName_ = name; }
+    void setProfileName(const std::string& name) override { profileName_ = name; }
     void saveProfile() override { profile_.save(); }
     void loadDefaultProfile() override;
     void loadNameLists() override;
@@ -121,13 +121,9 @@ public:
     // Writes the selected profile as selecting it in the window does: the profile reloaded and its
     // macro bindings repaired, then the mode record, the macros, the key table (not after a failed
     // macro image: its keys would run macros the mouse does not hold) and the recoil patterns.
-    struct ApplyStep {
-        const char* name; // "mode-record", "macros", "key-table", "recoil"
-        int result;
-        bool done;
-        bool skipped = false;
-    };
-    std::vector<ApplyStep> applySelectedProfile();
+    // Steps "mode-record", "macros", "key-table", "recoil".
+    using ApplyStep = ProfileApplyStep;
+    std::vector<ApplyStep> applySelectedProfile() override;
     // Key assignment applied: the macros the keys use, then (when they were written) the key table.
     std::vector<ApplyStep> applyKeyAssignment();
     int activeSlot() const { return activeSlot_.load(); }

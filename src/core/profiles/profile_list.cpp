@@ -328,6 +328,23 @@ int ProfileList::selectProfile(int index) {
     return kProfileDone;
 }
 
+int ProfileList::selectProfileById(const std::string& uuid) {
+    FolderLock lock;
+    int result = beginChange(lock);
+    ListDocument list = result == kProfileDone ? currentList(result) : ListDocument();
+    if (!list.usable)
+        return result;
+    auto found =
+        std::find_if(list.entries.begin(), list.entries.end(), [&](auto& e) { return e.uuid == uuid; });
+    if (uuid.empty() || found == list.entries.end())
+        return kProfileBadIndex;
+    list.selection = static_cast<int>(found - list.entries.begin());
+    if (!writeList(list))
+        return kProfileWriteFailed;
+    currentId_ = uuid;
+    return kProfileDone;
+}
+
 int ProfileList::addProfile() {
     FolderLock lock;
     int result = beginChange(lock);

@@ -87,6 +87,9 @@ public:
 
     // Stores index as the selection and makes its profile the current one.
     int selectProfile(int index);
+    // The same for the profile with that identifier, wherever the list holds it now (a window's
+    // row may be out of date); kProfileBadIndex when the list no longer holds it.
+    int selectProfileById(const std::string& uuid);
     // A new profile from the defaults, named with the lowest free "profile%d", appended at the end;
     // the stored selection names it while the current profile stays. Refused at kAddLimit.
     int addProfile();

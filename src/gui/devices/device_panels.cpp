@@ -5,6 +5,7 @@
 #include "gui/settings/mouse_system_panel.h"
 #include "gui/keys/key_set_control_ui.h"
 #include "gui/macros/macro_control_ui.h"
+#include "gui/profiles/device_profile_ui.h"
 
 #include <QWidget>
 
@@ -28,6 +29,7 @@ constexpr PanelRow kPanels[] = {
     {"mouse_device_seting_layout", &makeMouseDpiPanel},
     {"KeySetControlItem", &makeKeySetControl},
     {"MacroControlItem", &makeMacroPanel},
+    {"DeviceProfileItem", &makeDeviceProfilePanel},
 };
 
 } // namespace

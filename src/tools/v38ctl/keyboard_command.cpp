@@ -167,12 +167,18 @@ int runKeyboardApply(const std::vector<std::string>& args, std::ostream& out, st
     std::unique_ptr<CZelvixKeyboardDevice> device = openKeyboard(err, status);
     if (!device)
         return status;
-    bool ok = writeKeys(*device, out);
-    ok = writeRecord(*device, out, verify) && ok;
-    const int colours = device->loadCustomGroup();
-    out << "colours " << colours << '\n';
-    ok = ok && colours == kLinkOk;
-    return ok ? 0 : 1;
+    // The sequence the window runs when the profile is chosen; its read-back follows the record.
+    const std::vector<ProfileApplyStep> steps = device->applySelectedProfile();
+    for (const ProfileApplyStep& step : steps) {
+        out << step.name << ' ';
+        if (step.skipped)
+            out << "skipped\n";
+        else
+            out << step.result << '\n';
+        if (verify && std::string_view(step.name) == "mode-record")
+            printVerify(device->lastModeRecordCheck(), out);
+    }
+    return firstFailedStep(steps) ? 1 : 0;
 }
 
 int runKeyboardShow(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

@@ -81,7 +81,12 @@ int runMousePadApply(const std::vector<std::string>& args, std::ostream& out, st
     PadSession session;
     if (int failure = attachPad(session, "apply", err))
         return failure;
-    return writeRecord(*session.pad, out);
+    bool failed = false;
+    for (const ProfileApplyStep& step : session.pad->applySelectedProfile()) {
+        out << step.name << ' ' << step.result << (step.done ? " ok\n" : " failed\n");
+        failed = failed || !step.done;
+    }
+    return failed ? 1 : 0;
 }
 
 int runMousePadShow(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

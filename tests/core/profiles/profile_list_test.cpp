@@ -614,6 +614,26 @@ TEST_F(ProfileListTest, AChangeByAnotherProcessIsSeenAndTakenIn) {
     EXPECT_EQ(list.currentProfileId(), "2024_01_01_00_00_00_100");
 }
 
+// A window's row can be out of date: choosing by identifier lands on that profile wherever it is now.
+TEST_F(ProfileListTest, SelectByIdentifierFollowsTheProfileNotTheRow) {
+    seed({"a", "b", "c"}, 0);
+    ProfileList other;
+    other.setFolders(folder, defaults);
+    ASSERT_EQ(list.loadProfileList(), kProfileDone);
+    ASSERT_EQ(other.loadProfileList(), kProfileDone);
+    // "a" goes elsewhere: "c" moves from row 2 to row 1.
+    ASSERT_EQ(other.deleteProfile(), kProfileDone);
+    ASSERT_EQ(list.selectProfileById("2024_01_01_00_00_00_102"), kProfileDone);
+    EXPECT_EQ(list.currentProfileId(), "2024_01_01_00_00_00_102");
+    EXPECT_EQ(list.readList().storedSelection, 1);
+    // A profile no longer listed is refused and changes nothing.
+    for (const char* gone : {"2024_01_01_00_00_00_100", ""}) {
+        EXPECT_EQ(list.selectProfileById(gone), kProfileBadIndex) << gone;
+        EXPECT_EQ(list.currentProfileId(), "2024_01_01_00_00_00_102");
+        EXPECT_EQ(list.readList().storedSelection, 1);
+    }
+}
+
 TEST(ProfileListWithoutFolder, RefusesEverything) {
     ProfileList list;
     EXPECT_EQ(list.loadProfileList(), kProfileWriteFailed);

@@ -191,6 +191,27 @@ int CZelvixKeyboardDevice::commitAndReloadProfile() {
     return kLinkOk;
 }
 
+std::vector<ProfileApplyStep> CZelvixKeyboardDevice::applySelectedProfile() {
+    commitAndReloadProfile();
+    repairMacroBindings();
+    refreshPanel();
+    std::vector<ProfileApplyStep> steps;
+    const int macros = writeMacros(collectUsedMacros());
+    steps.push_back({"macros", macros, macros == 0});
+    if (macros == 0) {
+        const int keys = writeKeyTableFromProfile(0);
+        steps.push_back({"keys", keys, keys == kLinkOk});
+    } else {
+        steps.push_back({"keys", 0, false, true});
+    }
+    saveProfile();
+    const int record = writeModeRecord(0, 0);
+    steps.push_back({"mode-record", record, record == kLinkOk});
+    const int colours = loadCustomGroup();
+    steps.push_back({"colours", colours, colours == kLinkOk});
+    return steps;
+}
+
 void CZelvixKeyboardDevice::refreshPanel() {
     // The panels re-read the object; they are attached by the window.
 }

@@ -62,7 +62,7 @@ public:
     // ProfileAbility.
     void setProfileFilePaths() override;
     std::string profileName() const override;
-    void setProfileName(const std::string& name);
+    void setProfileName(const std::string& name) override;
     void saveProfile() override;
     void loadDefaultProfile() override;
     void loadNameLists() override;
@@ -72,6 +72,10 @@ public:
     // closed link. The record is then read back and the owned bytes compared (kVerifyMismatch).
     int writeModeRecord(int slot, int byte0, int a = 0, int b = 0, int c = 0) override;
     const ModeRecordCheck& lastModeRecordCheck() const { return lastCheck_; }
+    // The profile reloaded with its macro bindings repaired, then steps "macros", "keys" (skipped
+    // when the macros did not reach the keyboard: its keys would run macros it does not hold), the
+    // profile saved, "mode-record" (slot 0, read back: lastModeRecordCheck) and "colours".
+    std::vector<ProfileApplyStep> applySelectedProfile() override;
 
     // KeyTableAbility.
     void selectKey(int position) override;

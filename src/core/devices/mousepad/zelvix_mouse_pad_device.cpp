@@ -136,6 +136,13 @@ void CZelvixMousePadDevice::setProfileFilePaths() {
         profile_.setLightConfigPath(folder + lightConfigName() + ".config");
 }
 
+std::vector<ProfileApplyStep> CZelvixMousePadDevice::applySelectedProfile() {
+    commitAndReloadProfile();
+    refreshPanel();
+    const int record = writeModeRecord(0);
+    return {{"mode-record", record, record == kLinkOk}};
+}
+
 int CZelvixMousePadDevice::commitAndReloadProfile() {
     setProfileFilePaths();
     profile_.loadProfileFile(profile_.profilePath());

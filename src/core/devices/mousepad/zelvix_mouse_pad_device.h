@@ -35,7 +35,7 @@ public:
     // ProfileAbility.
     void setProfileFilePaths() override;
     std::string profileName() const override { return profileName_; }
-    void setProfileName(const std::string& name) { profileName_ = name; }
+    void setProfileName(const std::string& name) override { profileName_ = name; }
     void saveProfile() override { profile_.save(); }
     void loadDefaultProfile() override;
     void loadNameLists() override;
@@ -46,6 +46,8 @@ public:
     // sequence is still closed after a failed write).
     int writeModeRecord(int slot, int byte0, int a, int b, int c) override;
     int writeModeRecord(int slot) { return writeModeRecord(slot, 0, 0, 0, 0); }
+    // The profile reloaded, then its record written to slot 0: one step "mode-record".
+    std::vector<ProfileApplyStep> applySelectedProfile() override;
 
     // LightingAbility.
     DeviceLighting& deviceLighting() override { return lighting_; }
