@@ -42,10 +42,9 @@ public:
     virtual int macroCapacity() const = 0;
 };
 
-<<<<<<< HEAD
 constexpr int kKeyRefused = -401;
 constexpr int kKeyOnlyLeftButton = -402;
-=======
+
 // One write of a profile to its device, as applySelectedProfile reports it.
 struct ProfileApplyStep {
     const char* name; // "mode-record", "macros", "keys", "key-table", "recoil", "colours"
@@ -53,7 +52,6 @@ struct ProfileApplyStep {
     bool done;
     bool skipped = false; // not tried, because an earlier step it depends on failed
 };
->>>>>>> wt-profiles
 
 // The profile files of a device and the onboard mode record they are written to.
 class ProfileAbility {
