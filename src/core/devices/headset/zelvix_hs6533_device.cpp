@@ -167,6 +167,14 @@ void CZelvixHS6533Device::storeSettingsLocked() {
     profile_.save();
 }
 
+std::vector<ProfileApplyStep> CZelvixHS6533Device::applySelectedProfile() {
+    commitAndReloadProfile();
+    refreshPanel();
+    const int record = writeModeRecord(0, 0, 0, 0, 0);
+    const int audio = applyAudioFromProfile();
+    return {{"mode-record", record, record == kLinkOk}, {"audio", audio, audio == kLinkOk}};
+}
+
 int CZelvixHS6533Device::commitAndReloadProfile() {
     setProfileFilePaths();
     profile_.loadProfileFile(profile_.profilePath());

@@ -66,7 +66,8 @@ public:
     // ProfileAbility.
     void setProfileFilePaths() override;
     std::string profileName() const override { return profileName_; }
-    void setProfileName(const std::string& name) { profileName_ = name; }
+    void setProfileName(const std::string& name) override { profileName_ = name; }
+    std::vector<ProfileApplyStep> applySelectedProfile() override;
     void saveProfile() override { profile_.save(); }
     void loadDefaultProfile() override;
     void loadNameLists() override;
