@@ -100,7 +100,7 @@ void printAppUsage(std::ostream& out) {
            "                        write and when the program ends, so settings survive a restart\n"
            "  --page KIND[:FEATURE] open on the page of a device kind (keyboard, mouse, mousepad,\n"
            "                        headset) and one of its features (light, key, macro, system,\n"
-           "                        cursor, voice, magic, virtual)\n"
+           "                        cursor, voice, magic, virtual; recoil: the mouse's recoil panel)\n"
            "  --language LANG       use that language for this run (en, cn or its name in the list)\n"
            "  --screenshot FILE     render the main window to a PNG file once it is laid out, then exit\n"
            "  -h, --help            show this text\n"
