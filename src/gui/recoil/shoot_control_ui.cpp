@@ -280,6 +280,7 @@ void CShootControlUI::showStatus(const char* textId, bool error) {
         return;
     m_status->setProperty("role", error ? QStringLiteral("error") : QStringLiteral("note"));
     setControlTextId(m_status, QLatin1String(textId));
+    m_status->setToolTip(m_status->text()); // the line may be cut where the panel is narrow
     m_status->style()->unpolish(m_status);
     m_status->style()->polish(m_status);
 }
