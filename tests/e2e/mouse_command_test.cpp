@@ -1,10 +1,14 @@
 // "v38ctl apply|show|set mouse" against the virtual mouse, on the cable and through the receiver.
 #include "core/hid/hid_backend.h"
+#include "core/macros/recoil_patterns.h"
 #include "core/platform/temp_folder.h"
+#include "sim/sim_state_store.h"
+#include "sim/virtual_hid_backend.h"
 #include "tools/v38ctl/ctl_app.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -192,6 +196,48 @@ TEST_F(MouseCommand, SetErrorsNameTheProblem) {
         EXPECT_EQ(outcome.status, c.status) << c.args[3];
         EXPECT_NE(outcome.err.find(c.err), std::string::npos) << outcome.err;
     }
+}
+
+// The recoil panel's "Save to mouse": the patterns of the data folder, edited with "recoil set",
+// reach the mouse's recoil memory as the image "recoil encode" prints.
+TEST_F(MouseCommand, RecoilSaveWritesTheDataFolderPatternsIntoTheMouse) {
+    // "-0": left with no distance, as the panel's check and an empty field give.
+    Outcome set = run({"recoil", "set", "2", "3", "-0", "12", "40"});
+    ASSERT_EQ(set.status, 0) << set.err;
+    EXPECT_EQ(set.out, "3 0 12 40\n");
+    RecoilPatterns patterns;
+    patterns.setFolders(home.file("data") + "/mouse/", V38_SOURCE_DIR "/DefaultData/");
+    RecoilBullet bullet;
+    patterns.readBullet(1, 2, bullet);
+    EXPECT_EQ(bullet, (RecoilBullet{true, 0, false, 12, 40}));
+    Outcome image = run({"recoil", "encode"});
+    ASSERT_EQ(image.status, 0) << image.err;
+
+    const std::string state = home.file("state");
+    for (const char* simulate : {"--simulate=mouse", "--simulate=mouse-receiver"}) {
+        Outcome save = run({simulate, "--sim-state", state, "recoil", "save"});
+        EXPECT_EQ(save.status, 0) << simulate << save.err;
+        EXPECT_EQ(save.out, "recoil 1 ok\n") << simulate;
+    }
+    sim::VirtualHidBackend backend;
+    std::string error;
+    auto store = sim::SimStateStore::open(state, {}, error);
+    ASSERT_TRUE(store) << error;
+    store->attach(backend);
+    const std::vector<uint8_t> memory =
+        backend.firmware(sim::Identity::Mouse)->memory(sim::MemoryRegion::Recoil);
+    std::string hex;
+    for (size_t i = 0; i + 1 < image.out.size() && i / 2 < memory.size(); i += 2) {
+        char pair[3];
+        std::snprintf(pair, sizeof pair, "%02x", memory[i / 2]);
+        hex += pair;
+    }
+    EXPECT_EQ(hex + "\n", image.out);
+
+    // Through a receiver that does not reach the mouse: refused, and said so.
+    Outcome unreachable = run({"--simulate=mouse-receiver", "--fault", "23=unreachable", "recoil", "save"});
+    EXPECT_EQ(unreachable.status, 1);
+    EXPECT_NE(unreachable.err.find("v38ctl recoil save: "), std::string::npos) << unreachable.err;
 }
 
 } // namespace

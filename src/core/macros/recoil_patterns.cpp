@@ -83,12 +83,10 @@ int RecoilPatterns::initPatterns() {
     return result;
 }
 
-int RecoilPatterns::readBullet(int slot, int bullet, RecoilBullet& out) const {
-    out = {};
-    if (!validSlot(slot) || bullet < 0 || bullet >= kRecoilBulletCount)
-        return kRecoilBadSlot;
-    std::vector<MacroEvent> steps;
-    recoilPatternSteps(loadPattern(patternPath(slot)), steps);
+namespace {
+
+RecoilBullet bulletOfSteps(const std::vector<MacroEvent>& steps, int bullet) {
+    RecoilBullet out;
     size_t base = static_cast<size_t>(bullet) * kRecoilStepsPerBullet;
     if (base + 2 < steps.size()) {
         out.x = steps[base + 2].button;
@@ -99,6 +97,29 @@ int RecoilPatterns::readBullet(int slot, int bullet, RecoilBullet& out) const {
         out.up = steps[base + 3].down;
         out.pause = steps[base + 3].delay;
     }
+    return out;
+}
+
+} // namespace
+
+int RecoilPatterns::readBullet(int slot, int bullet, RecoilBullet& out) const {
+    out = {};
+    if (!validSlot(slot) || bullet < 0 || bullet >= kRecoilBulletCount)
+        return kRecoilBadSlot;
+    std::vector<MacroEvent> steps;
+    recoilPatternSteps(loadPattern(patternPath(slot)), steps);
+    out = bulletOfSteps(steps, bullet);
+    return kRecoilDone;
+}
+
+int RecoilPatterns::readPattern(int slot, std::vector<RecoilBullet>& bullets) const {
+    bullets.assign(kRecoilBulletCount, RecoilBullet{});
+    if (!validSlot(slot))
+        return kRecoilBadSlot;
+    std::vector<MacroEvent> steps;
+    recoilPatternSteps(loadPattern(patternPath(slot)), steps);
+    for (int b = 0; b < kRecoilBulletCount; ++b)
+        bullets[static_cast<size_t>(b)] = bulletOfSteps(steps, b);
     return kRecoilDone;
 }
 

@@ -54,6 +54,8 @@ public:
     int initPatterns();
     // Bullet 0..29 of slot 0..3; missing values read as 0, right and down.
     int readBullet(int slot, int bullet, RecoilBullet& out) const;
+    // All 30 bullets of slot from one read of its file, as readBullet gives each.
+    int readPattern(int slot, std::vector<RecoilBullet>& bullets) const;
     // Writes the bullet's six steps, keeping the file's other members and bullets. A file that is
     // missing or unusable is first replaced by its default, so the other bullets never become nulls.
     int writeBullet(int slot, int bullet, const RecoilBullet& bullet_);

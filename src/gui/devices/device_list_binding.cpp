@@ -102,6 +102,10 @@ bool DeviceListBinding::showPage(const QString& kind, const QString& featureAndK
     for (int i = 0; i < 8; ++i)
         if (feature.compare(QLatin1String(kFeatures[i]), Qt::CaseInsensitive) == 0)
             type = i + 1;
+    // "recoil": the key page with the recoil panel in its key function tabs (no feature tab of its own).
+    const bool recoil = feature.compare(QLatin1String("recoil"), Qt::CaseInsensitive) == 0;
+    if (recoil)
+        type = 2;
     const int entry = kindIndex < 0 ? -1 : m_list->entryOfKind(static_cast<DeviceKindIndex>(kindIndex));
     if (entry < 0 || type == 0 || !m_list->entry(static_cast<size_t>(entry)).visible)
         return false;
@@ -120,6 +124,12 @@ bool DeviceListBinding::showPage(const QString& kind, const QString& featureAndK
         if (!button)
             return false;
         button->click();
+    }
+    if (recoil) {
+        QWidget* panel = page->keyFunctionSwitch()->findChild<QWidget*>(QStringLiteral("ShootControlItem"));
+        if (!panel || page->keyFunctionSwitch()->indexOf(panel) < 0)
+            return false;
+        page->keyFunctionSwitch()->setCurrentWidget(panel);
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include "gui/keys/key_set_control_ui.h"
 #include "gui/macros/macro_control_ui.h"
 #include "gui/profiles/device_profile_ui.h"
+#include "gui/recoil/shoot_control_ui.h"
 
 #include <QWidget>
 
@@ -30,6 +31,7 @@ constexpr PanelRow kPanels[] = {
     {"KeySetControlItem", &makeKeySetControl},
     {"MacroControlItem", &makeMacroPanel},
     {"DeviceProfileItem", &makeDeviceProfilePanel},
+    {"ShootControlItem", &makeShootControlPanel},
 };
 
 } // namespace

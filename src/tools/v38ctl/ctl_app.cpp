@@ -65,10 +65,12 @@ Commands:
                               device: "macros R" then "keys R" (or "keys skipped")
   macro encode [--capacity BYTES] [--max-events N] FILE...
                               print the macro image of the given .mac files in hexadecimal
-  recoil list|show N|set N BULLET X Y PAUSE|reset N|import N FILE|export N FILE|encode
+  recoil list|show N|set N BULLET X Y PAUSE|reset N|import N FILE|export N FILE|encode|save
                               the mouse's four recoil patterns (N 1-4, BULLET 1-30; X negative
-                              moves left, Y negative moves up); show prints BULLET X Y PAUSE per
-                              bullet; encode prints the recoil image in hexadecimal
+                              moves left, Y negative moves up, -0 keeps the direction with no
+                              distance); show prints BULLET X Y PAUSE per bullet; encode prints the
+                              recoil image in hexadecimal; save writes the four patterns to the
+                              attached mouse as the panel's save button does ("recoil R ok|failed")
   show KIND                   the attached device's layout and onboard record (KIND keyboard,
                               mouse or mousepad)
   apply KIND                  write the kind's selected profile to the attached device

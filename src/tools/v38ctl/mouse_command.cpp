@@ -374,4 +374,15 @@ int runMouseSet(const std::vector<std::string>& args, std::ostream& out, std::os
     return status;
 }
 
+int runMouseRecoilSave(std::ostream& out, std::ostream& err) {
+    MouseSession session;
+    if (int failure = attachMouse(session, "recoil save", err))
+        return failure;
+    const int result = session.mouse->writeRecoilPatterns();
+    const int status = finishSteps(*session.mouse, {{"recoil", result, result == kMouseDone}}, false, out);
+    if (status != 0)
+        err << "v38ctl recoil save: the mouse did not take the patterns (result " << result << ")\n";
+    return status;
+}
+
 } // namespace v38::ctl

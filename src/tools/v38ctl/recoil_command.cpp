@@ -1,5 +1,7 @@
 #include "tools/v38ctl/recoil_command.h"
 
+#include "tools/v38ctl/mouse_command.h"
+
 #include "core/macros/recoil_patterns.h"
 #include "core/platform/data_folders.h"
 
@@ -11,8 +13,10 @@ namespace v38::ctl {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: v38ctl recoil list|show N|set N BULLET X Y PAUSE|reset N|import N FILE|export N FILE|encode\n"
-    "       N: pattern 1-4, BULLET: 1-30, X: negative left, Y: negative up, PAUSE: milliseconds\n";
+    "usage: v38ctl recoil list|show N|set N BULLET X Y PAUSE|reset N|import N FILE|export N FILE|"
+    "encode|save\n"
+    "       N: pattern 1-4, BULLET: 1-30, X: negative (or -0) left, Y: negative (or -0) up, "
+    "PAUSE: milliseconds\n";
 
 bool parseInt(const std::string& text, int min, int max, int& value) {
     const char* end = text.data() + text.size();
@@ -50,13 +54,16 @@ int runRecoilCommand(const std::vector<std::string>& args, std::ostream& out, st
     }
     const std::string& verb = args[0];
     size_t n = args.size();
-    bool shapeOk = ((verb == "list" || verb == "encode") && n == 1) ||
+    bool shapeOk = ((verb == "list" || verb == "encode" || verb == "save") && n == 1) ||
                    ((verb == "show" || verb == "reset") && n == 2) ||
                    ((verb == "import" || verb == "export") && n == 3) || (verb == "set" && n == 6);
     if (!shapeOk) {
         err << kUsage;
         return 2;
     }
+    // The attached mouse, found and attached as the window does, with the process's data folder.
+    if (verb == "save")
+        return runMouseRecoilSave(out, err);
     int slot = 0;
     if (n > 1 && !parseInt(args[1], 1, kRecoilPatternCount, slot)) {
         err << "v38ctl recoil: the pattern is a number from 1 to 4, not \"" << args[1] << "\"\n";
@@ -99,7 +106,10 @@ int runRecoilCommand(const std::vector<std::string>& args, std::ostream& out, st
         return 0;
     }
     if (verb == "set") {
-        RecoilBullet value{x < 0, x < 0 ? -x : x, y < 0, y < 0 ? -y : y, pause};
+        // A leading '-' chooses left (up) even for a distance of 0, which the panel's checks can hold.
+        const bool left = args[3].starts_with('-');
+        const bool up = args[4].starts_with('-');
+        RecoilBullet value{left, left ? -x : x, up, up ? -y : y, pause};
         result = patterns.writeBullet(slot, bullet, value);
         if (result == kRecoilDone) {
             patterns.readBullet(slot, bullet, value);

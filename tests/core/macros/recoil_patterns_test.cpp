@@ -71,6 +71,13 @@ TEST_F(RecoilTest, EditingABulletWritesItsSixSteps) {
     // Other bullets keep their defaults.
     ASSERT_EQ(patterns.readBullet(1, 4, back), kRecoilDone);
     EXPECT_EQ(back, defaultRecoilBullet(1, 4));
+    // The whole pattern in one read gives the same bullets.
+    std::vector<RecoilBullet> all;
+    ASSERT_EQ(patterns.readPattern(1, all), kRecoilDone);
+    ASSERT_EQ(all.size(), 30u);
+    EXPECT_EQ(all[3], bullet);
+    EXPECT_EQ(all[29], defaultRecoilBullet(1, 29));
+    EXPECT_EQ(patterns.readPattern(4, all), kRecoilBadSlot);
     EXPECT_EQ(patterns.writeBullet(4, 0, bullet), kRecoilBadSlot);
     EXPECT_EQ(patterns.writeBullet(0, 30, bullet), kRecoilBadSlot);
 }
