@@ -219,6 +219,23 @@ void CKeySetControlUI::showEvent(QShowEvent* event) {
 void CKeySetControlUI::selectKey(int position) {
     if (!m_ready || position < 0)
         return;
+    // The key list as the device holds it now (it is read when the device is attached, and other
+    // panels change it).
+    onDevice(
+        [](CZelvixUSBDevice& device) {
+            std::vector<KeyAssignmentRecord> keys;
+            if (KeyTableAbility* table = abilityOf<KeyTableAbility>(&device))
+                keys = table->keyAssignments();
+            return keys;
+        },
+        [this, position](std::vector<KeyAssignmentRecord> keys) {
+            m_keys = std::move(keys);
+            refreshCaptions();
+            showSelection(position);
+        });
+}
+
+void CKeySetControlUI::showSelection(int position) {
     if (static_cast<size_t>(position) >= m_keys.size())
         return;
     if (!m_keyboard && holdsOnlyLeftButton(m_keys, position)) {

@@ -64,6 +64,8 @@ private:
     // Runs work(device) on the page's queue, then done(result) on this thread.
     template <class Work, class Done>
     void onDevice(Work work, Done done);
+    // Selects a key of the key list just read.
+    void showSelection(int position);
     void takeCode(KeyCode code);
     void showCode(KeyCode code);
     void keysRead(std::vector<KeyAssignmentRecord> keys);

@@ -69,6 +69,15 @@ protected:
         page = qobject_cast<DevicePage*>(binding->devicePage(entry.devicePanelIndex));
         if (!page)
             return nullptr;
+        // The device object reads the device's layout on a timer after it is listed.
+        auto attached = [&] {
+            if (auto* keyboard = dynamic_cast<CZelvixKeyboardDevice*>(page->device()))
+                return keyboard->layout().keySlotCount() > 0;
+            auto* mouse = dynamic_cast<CZelvixMouseDevice*>(page->device());
+            return mouse && mouse->layout().infoRead;
+        };
+        if (!QTest::qWaitFor(attached, kWaitMs))
+            return nullptr;
         page->findChild<QPushButton*>("key_Op_tab")->click();
         auto* panel = page->findChild<CKeySetControlUI*>("KeySetControlItem");
         settle();
