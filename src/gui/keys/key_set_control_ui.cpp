@@ -250,6 +250,7 @@ void CKeySetControlUI::showSelection(int position) {
     m_default = defaultCode(key);
     showCode(m_current);
     refreshSelection();
+    setEdited(m_edited);
     onDevice(
         [position](CZelvixUSBDevice& device) {
             if (KeyTableAbility* table = abilityOf<KeyTableAbility>(&device))
@@ -431,6 +432,7 @@ void CKeySetControlUI::saveToDevice() {
 }
 
 void CKeySetControlUI::setEdited(bool edited) {
+    m_edited = edited;
     const bool selected = m_selected >= 0;
     for (QPushButton* button : m_editButtons) {
         const bool isDefault = button->objectName() == QLatin1String("key_butt_keydefalut");

@@ -86,6 +86,8 @@ private:
     QWidget* m_layout = nullptr;
     std::vector<QPushButton*> m_editButtons;
     int m_selected = -1;
+    // A choice was taken and not yet written.
+    bool m_edited = false;
     KeyCode m_current{}, m_default{};
     KeyPanelValues m_values;
     // The device's key list as last read (one record per key position).

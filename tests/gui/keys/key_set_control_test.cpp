@@ -131,6 +131,7 @@ TEST_F(KeySetControlTest, AKeyGivenAMediaFunctionIsWrittenToTheKeyboardAndRestor
 
     clickKey(64); // A
     ASSERT_EQ(panel->selectedKey(), 64);
+    EXPECT_TRUE(page->findChild<QPushButton*>("key_butt_keydefalut")->isEnabled());
     EXPECT_EQ(functions->currentData().toInt(), kGroupDefault);
     choose("keyset_function_combo", kGroupMedia);
     choose("keyset_media_combo", 1); // play / pause
