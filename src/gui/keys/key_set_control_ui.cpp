@@ -219,6 +219,23 @@ void CKeySetControlUI::showEvent(QShowEvent* event) {
 void CKeySetControlUI::selectKey(int position) {
     if (!m_ready || position < 0)
         return;
+    // The key list as the device holds it now (it is read when the device is attached, and other
+    // panels change it).
+    onDevice(
+        [](CZelvixUSBDevice& device) {
+            std::vector<KeyAssignmentRecord> keys;
+            if (KeyTableAbility* table = abilityOf<KeyTableAbility>(&device))
+                keys = table->keyAssignments();
+            return keys;
+        },
+        [this, position](std::vector<KeyAssignmentRecord> keys) {
+            m_keys = std::move(keys);
+            refreshCaptions();
+            showSelection(position);
+        });
+}
+
+void CKeySetControlUI::showSelection(int position) {
     if (static_cast<size_t>(position) >= m_keys.size())
         return;
     if (!m_keyboard && holdsOnlyLeftButton(m_keys, position)) {
@@ -233,6 +250,7 @@ void CKeySetControlUI::selectKey(int position) {
     m_default = defaultCode(key);
     showCode(m_current);
     refreshSelection();
+    setEdited(m_edited);
     onDevice(
         [position](CZelvixUSBDevice& device) {
             if (KeyTableAbility* table = abilityOf<KeyTableAbility>(&device))
@@ -414,6 +432,7 @@ void CKeySetControlUI::saveToDevice() {
 }
 
 void CKeySetControlUI::setEdited(bool edited) {
+    m_edited = edited;
     const bool selected = m_selected >= 0;
     for (QPushButton* button : m_editButtons) {
         const bool isDefault = button->objectName() == QLatin1String("key_butt_keydefalut");

@@ -64,6 +64,8 @@ private:
     // Runs work(device) on the page's queue, then done(result) on this thread.
     template <class Work, class Done>
     void onDevice(Work work, Done done);
+    // Selects a key of the key list just read.
+    void showSelection(int position);
     void takeCode(KeyCode code);
     void showCode(KeyCode code);
     void keysRead(std::vector<KeyAssignmentRecord> keys);
@@ -84,6 +86,8 @@ private:
     QWidget* m_layout = nullptr;
     std::vector<QPushButton*> m_editButtons;
     int m_selected = -1;
+    // A choice was taken and not yet written.
+    bool m_edited = false;
     KeyCode m_current{}, m_default{};
     KeyPanelValues m_values;
     // The device's key list as last read (one record per key position).

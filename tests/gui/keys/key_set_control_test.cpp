@@ -69,6 +69,15 @@ protected:
         page = qobject_cast<DevicePage*>(binding->devicePage(entry.devicePanelIndex));
         if (!page)
             return nullptr;
+        // The device object reads the device's layout on a timer after it is listed.
+        auto attached = [&] {
+            if (auto* keyboard = dynamic_cast<CZelvixKeyboardDevice*>(page->device()))
+                return keyboard->layout().keySlotCount() > 0;
+            auto* mouse = dynamic_cast<CZelvixMouseDevice*>(page->device());
+            return mouse && mouse->layout().infoRead;
+        };
+        if (!QTest::qWaitFor(attached, kWaitMs))
+            return nullptr;
         page->findChild<QPushButton*>("key_Op_tab")->click();
         auto* panel = page->findChild<CKeySetControlUI*>("KeySetControlItem");
         settle();
@@ -122,6 +131,7 @@ TEST_F(KeySetControlTest, AKeyGivenAMediaFunctionIsWrittenToTheKeyboardAndRestor
 
     clickKey(64); // A
     ASSERT_EQ(panel->selectedKey(), 64);
+    EXPECT_TRUE(page->findChild<QPushButton*>("key_butt_keydefalut")->isEnabled());
     EXPECT_EQ(functions->currentData().toInt(), kGroupDefault);
     choose("keyset_function_combo", kGroupMedia);
     choose("keyset_media_combo", 1); // play / pause
