@@ -13,6 +13,8 @@ void showStatus(QLabel* label, const QString& text, const char* role) {
     if (!label)
         return;
     label->setText(text);
+    // An empty line takes no room from the panel.
+    label->setVisible(!text.isEmpty());
     label->setProperty("role", QLatin1String(role));
     // The role picks the colour in the style sheet.
     label->style()->unpolish(label);

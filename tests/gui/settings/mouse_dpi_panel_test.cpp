@@ -39,16 +39,17 @@ protected:
 
 // A typed DPI outside the sensor's range is limited to it, shown and written as the stage's step.
 TEST_F(MouseDpiPanelTest, ADpiEditIsClampedToTheSensorAndWritten) {
+    // Each value differs from the one before, so every edit is a change.
+    typeAndLeave(panel, "DPI_edit_2", "50");
+    EXPECT_EQ(edit(2), "200");
+    EXPECT_EQ(recordByte(stageByte(2, 2)), 0);
     typeAndLeave(panel, "DPI_edit_2", "99999");
     EXPECT_EQ(edit(2), "12000");
     EXPECT_EQ(control<QSlider>(panel, "DPI_slider_2")->value(), 83);
     EXPECT_EQ(recordByte(stageByte(2, 2)), 83);
 
-    typeAndLeave(panel, "DPI_edit_0", "50");
-    EXPECT_EQ(edit(0), "200");
-    EXPECT_EQ(recordByte(stageByte(0, 2)), 0);
-
     // Above the knee the steps are 200 DPI apart: 5300 is stage 49's 5200.
+    typeAndLeave(panel, "DPI_edit_4", "50");
     typeAndLeave(panel, "DPI_edit_4", "5300");
     EXPECT_EQ(edit(4), "5200");
     EXPECT_EQ(recordByte(stageByte(4, 2)), 49);

@@ -28,6 +28,13 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(data.isValid());
         ::setenv("V38_DATA_HOME", data.path().toUtf8().constData(), 1);
+        // A device without a chosen profile keeps its changes in the default profile: give the test
+        // its own copy of the default data, so no run leaves its changes to the next.
+        const QString defaults = data.path() + "/resources/DefaultData/";
+        ASSERT_TRUE(QDir().mkpath(defaults));
+        for (const QString& name : QDir(QStringLiteral(V38_SOURCE_DIR "/DefaultData")).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(QStringLiteral(V38_SOURCE_DIR "/DefaultData/") + name, defaults + name));
+        ::setenv("V38_RESOURCE_DIR", (data.path() + "/resources/").toUtf8().constData(), 1);
         MainWndTest::SetUp();
         backend = std::make_shared<sim::VirtualHidBackend>();
         binding = std::make_unique<DeviceListBinding>(*window, backend);
@@ -37,6 +44,7 @@ protected:
         binding.reset();
         MainWndTest::TearDown();
         ::unsetenv("V38_DATA_HOME");
+        ::unsetenv("V38_RESOURCE_DIR");
     }
 
     // Plugs the device, waits for its entry and opens the feature tab; the page, or null.
