@@ -1,5 +1,7 @@
 #include "gui/devices/device_panels.h"
 
+#include "gui/lighting/light_control_ui.h"
+
 #include <QWidget>
 
 namespace v38 {
@@ -15,7 +17,7 @@ struct PanelRow {
 
 // One row per panel class; a panel's own unit provides its maker.
 constexpr PanelRow kPanels[] = {
-    {"", nullptr},
+    {"LightControlItem", &makeLightControlPanel},
 };
 
 } // namespace
