@@ -314,6 +314,9 @@ def write(root, path):
     ui = ET.Element("ui", version="4.0")
     ET.SubElement(ui, "class").text = root.get("name")
     ui.append(root)
+    custom = ET.SubElement(ET.SubElement(ui, "customwidgets"), "customwidget")
+    ET.SubElement(custom, "class").text = "ColorPalette"
+    ET.SubElement(custom, "extends").text = "QWidget"
     ET.indent(ui, space=" ")
     Path(path).write_text('<?xml version="1.0" encoding="UTF-8"?>\n' + ET.tostring(ui, encoding="unicode") + "\n")
 

@@ -12,10 +12,9 @@ QPointer<CColorSelectWnd> g_open;
 } // namespace
 
 void chooseColour(QWidget* parent, const QColor& current, std::function<void(const QColor&)> done) {
-    if (g_open)
+    if (g_open && !g_open->isClosed())
         return;
     auto* window = new CColorSelectWnd(parent);
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
     if (!window->create()) {
         delete window;
         return;

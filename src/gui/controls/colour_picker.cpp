@@ -29,10 +29,13 @@ void CColorPaletteUI::setSelectedColour(quint32 argb) {
         m_hue = colour.hsvHue();
     m_saturation = colour.hsvSaturation();
     m_value = colour.value();
+    m_exact = argb | 0xFF000000u;
     update();
 }
 
 quint32 CColorPaletteUI::selectedColour() const {
+    if (m_exact)
+        return *m_exact;
     return QColor::fromHsv(m_hue, m_saturation, m_value).rgb() | 0xFF000000u;
 }
 
@@ -87,6 +90,7 @@ void CColorPaletteUI::paintEvent(QPaintEvent*) {
 }
 
 void CColorPaletteUI::track(const QPoint& point) {
+    m_exact.reset();
     if (m_drag == Drag::Field) {
         const QRect field = fieldRect();
         m_saturation = std::clamp((point.x() - field.left()) * 255 / std::max(1, field.width() - 1), 0, 255);
@@ -143,6 +147,7 @@ void CColorPaletteUI::keyPressEvent(QKeyEvent* event) {
     default:
         return QWidget::keyPressEvent(event);
     }
+    m_exact.reset();
     update();
     emit colourPicked(selectedColour());
 }

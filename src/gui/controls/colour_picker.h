@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QWidget>
 
+#include <optional>
+
 namespace v38 {
 
 class CColorPaletteUI : public QWidget {
@@ -42,6 +44,9 @@ private:
     int m_saturation = 255;
     int m_value = 255;
     enum class Drag { None, Field, Hue } m_drag = Drag::None;
+    // The colour set from code, kept exactly (hue, saturation and value round it) until the person
+    // moves the marks.
+    std::optional<quint32> m_exact;
 };
 
 } // namespace v38

@@ -145,6 +145,12 @@ void CLightControlUI::changeEvent(QEvent* event) {
     PanelBase::changeEvent(event);
 }
 
+void CLightControlUI::showEvent(QShowEvent* event) {
+    PanelBase::showEvent(event);
+    if (m_pendingJobs == 0)
+        refresh();
+}
+
 void CLightControlUI::connectPicture(DevicePage* page) {
     if (!page || m_kind != kKindIndexKeyboard)
         return;

@@ -93,6 +93,8 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // The device may have taken its onboard record over since the panel last read it.
+    void showEvent(QShowEvent* event) override;
     QWidget* createControl(const QString& className, QWidget* parent) override;
 
 private:

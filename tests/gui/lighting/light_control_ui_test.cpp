@@ -167,6 +167,8 @@ TEST_F(LightControlTest, SelectedKeysTakeTheColourWhileCustomColoursRun) {
 
     auto* keyboard = dynamic_cast<CZelvixKeyboardDevice*>(page->device());
     ASSERT_NE(keyboard, nullptr);
+    // The keyboard's layout is read when it is first attached.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard->layout().keySlotCount() > 0; }, kWaitMs));
     // Two keys with LEDs, as a drag over them leaves them.
     std::vector<int> positions;
     for (CDeviceKeyButtonUI* button : page->pictureButtons()) {
