@@ -355,6 +355,17 @@ void CLightControlUI::lightingPanelChanged(const LightingPanelState& state) {
         Qt::QueuedConnection);
 }
 
+void CLightControlUI::lightInfoChanged(const LightingPanelState&) {
+    QPointer<CLightControlUI> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self)
+                self->refresh();
+        },
+        Qt::QueuedConnection);
+}
+
 // Device jobs.
 
 void CLightControlUI::refresh() {

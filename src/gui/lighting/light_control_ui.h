@@ -75,6 +75,7 @@ public:
     int pendingJobs() const { return m_pendingJobs; }
 
     void lightingPanelChanged(const LightingPanelState& state) override;
+    void lightInfoChanged(const LightingPanelState& state) override;
 
     // The person's actions (the panel's routes).
     void effectChosen();

@@ -119,6 +119,13 @@ TEST_F(LightControlTest, ChoosingAKeyboardEffectWritesTheModeRecordAndSetsTheGro
     ASSERT_TRUE(settled(panel));
     EXPECT_EQ(panel->findControlAs<QAbstractButton>("deng_FXL_check")->text(),
               LanguageTexts::current().text("light_set_down_to_up_text"));
+    // The direction shown is the stored one.
+    EXPECT_NE(panel->findControlAs<QAbstractButton>("deng_FXL_check")->isChecked(),
+              panel->findControlAs<QAbstractButton>("deng_FXR_check")->isChecked());
+    window->sendNotify(panel->findControl("deng_FXL_check"), notify::kSelectChanged);
+    ASSERT_TRUE(settled(panel));
+    EXPECT_EQ(record()[4], 1);
+    EXPECT_TRUE(panel->findControlAs<QAbstractButton>("deng_FXL_check")->isChecked());
     // The brightness slider, as a click on its track changes it.
     auto* brightness = panel->findControlAs<QSlider>("deng_light_slider");
     brightness->setValue(1);

@@ -191,6 +191,7 @@ int CZelvixKeyboardDevice::commitAndReloadProfile() {
 
 void CZelvixKeyboardDevice::refreshPanel() {
     // The panels re-read the object; they are attached by the window.
+    lightingPanel().lightInfoChanged();
 }
 
 void CZelvixKeyboardDevice::postPanelRefresh() {

@@ -163,6 +163,7 @@ void CZelvixMousePadDevice::loadNameLists() {
 
 void CZelvixMousePadDevice::refreshPanel() {
     loadNameLists();
+    lightingPanel().lightInfoChanged();
 }
 
 // Lighting.
