@@ -55,6 +55,8 @@ def widget(cls, name, **props):
             prop(w, "maximumSize", "size", (value, 16777215))
         elif key == "checkable":
             prop(w, "checkable", "bool", value)
+        elif key == "exclusive":
+            prop(w, "autoExclusive", "bool", value)
         elif key == "checked":
             prop(w, "checked", "bool", value)
         elif key == "style":
@@ -136,6 +138,8 @@ def swatches(prefix, colours, tip, checkable=False, group=None):
     return w
 
 
+# Every device page holds a lighting panel: the option pairs are exclusive within their own row
+# (autoExclusive), not through a window-wide group name that would tie the pages together.
 def light_control():
     root = widget("QFrame", "light_control_root", role="panel")
     top = layout("QHBoxLayout", "light_control_layout", 24, (16, 16, 16, 16))
@@ -168,9 +172,9 @@ def light_control():
     add(effect_lay, slider_row("deng_speed_layout", "light_speed_text", "deng_speed_slider", "light_speed_text"))
     fx, fx_lay = container("deng_fx_layout")
     add(fx_lay, widget("QLabel", "deng_fx_label", role="field", textid="light_direction_text", minw=96))
-    add(fx_lay, widget("QPushButton", "deng_FXL_check", role="segment", checkable=True, group="light_fx",
+    add(fx_lay, widget("QPushButton", "deng_FXL_check", role="segment", checkable=True, exclusive=True,
                        textid="light_set_right_to_left_text"))
-    add(fx_lay, widget("QPushButton", "deng_FXR_check", role="segment", checkable=True, group="light_fx",
+    add(fx_lay, widget("QPushButton", "deng_FXR_check", role="segment", checkable=True, exclusive=True,
                        textid="light_set_left_to_right_text"))
     add(fx_lay, spacer("deng_fx_end"))
     add(effect_lay, fx)
@@ -209,9 +213,9 @@ def light_control():
     audio, audio_lay = container("light_audiocolor_layout", "QVBoxLayout", 10)
     which, which_lay = container("audio_color_which")
     add(which_lay, widget("QPushButton", "audio_BkColor_check", role="segment", checkable=True,
-                          group="audio_colour_kind", textid="audio_bk_color_text", checked=True))
+                          exclusive=True, textid="audio_bk_color_text", checked=True))
     add(which_lay, widget("QPushButton", "audio_FgColor_check", role="segment", checkable=True,
-                          group="audio_colour_kind", textid="audio_fg_color_text"))
+                          exclusive=True, textid="audio_fg_color_text"))
     add(which_lay, spacer("audio_which_end"))
     add(which_lay, widget("QCheckBox", "deng_7audiocolor_check", textid="light_multicolour_text"))
     add(audio_lay, which)
