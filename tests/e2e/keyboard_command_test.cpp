@@ -103,6 +103,13 @@ TEST_F(KeyboardCommand, SetWritesTheProfilesChangeToTheKeyboard) {
     ASSERT_EQ(run(runKeyboardSet, {"colour", "64", "a0b0c0"}).out, "colours 1\n");
     EXPECT_EQ(firmware->memory(sim::MemoryRegion::KeyColours, keyboard->ledSlotAt(3, 1) * 3u, 3),
               (std::vector<uint8_t>{0xA0, 0xB0, 0xC0}));
+
+    // The lighting panel's side-light and custom colour set combos.
+    ASSERT_EQ(run(runKeyboardSet, {"side-light", "2"}).out, "mode-record 1\n");
+    EXPECT_EQ(record()[18], 2);
+    ASSERT_EQ(run(runKeyboardSet, {"custom-set", "3"}).out, "custom-set 1\n");
+    EXPECT_EQ(record()[25], 3);
+    EXPECT_EQ(run(runKeyboardSet, {"custom-set", "5"}).code, 2);
 }
 
 TEST_F(KeyboardCommand, ApplyPrintsEachStepAndTheVerification) {

@@ -216,6 +216,7 @@ void CZelvixMouseDevice::takePendingOnboardChange() {
 void CZelvixMouseDevice::refreshPanel() {
     takePendingOnboardChange();
     loadNameLists();
+    lightingPanel().lightInfoChanged();
 }
 
 std::vector<CZelvixMouseDevice::ApplyStep> CZelvixMouseDevice::applySelectedProfile() {

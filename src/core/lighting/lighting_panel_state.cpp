@@ -30,6 +30,11 @@ std::array<int, 3> LightingPanelState::audioLightInfo() const {
     return audioLightInfo_;
 }
 
+void LightingPanelState::lightInfoChanged() {
+    if (listener_)
+        listener_->lightInfoChanged(*this);
+}
+
 void LightingPanelState::changed() {
     if (listener_)
         listener_->lightingPanelChanged(*this);

@@ -14,6 +14,9 @@ class LightingPanelListener {
 public:
     virtual ~LightingPanelListener() = default;
     virtual void lightingPanelChanged(const LightingPanelState& state) = 0;
+    // The device's LightInfo changed (a profile loaded, the onboard record taken over): the panel
+    // reads it again. May come from any thread.
+    virtual void lightInfoChanged(const LightingPanelState& /*state*/) {}
 };
 
 class LightingPanelState {
@@ -22,6 +25,9 @@ public:
     bool severalDevicesVisible() const;
     void setAudioLightInfo(const std::array<int, 3>& values);
     std::array<int, 3> audioLightInfo() const;
+
+    // The device object tells when it refreshes its panels.
+    void lightInfoChanged();
 
     void setListener(LightingPanelListener* listener) { listener_ = listener; }
 

@@ -258,7 +258,9 @@ void CMainWnd::onRootSized() {
 
 void CMainWnd::takeScreenshot() {
     refreshNoDeviceNotice();
-    const QPixmap image = grab();
+    // A dialog open over the window (the palette of --page KIND:palette) is what the picture shows.
+    QWidget* modal = QApplication::activeModalWidget();
+    const QPixmap image = modal && modal != this ? modal->grab() : grab();
     // Written whole through a temporary file; a failure says why, as the run ends with it.
     QString reason;
     QSaveFile file(m_screenshotPath);

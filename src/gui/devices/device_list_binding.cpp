@@ -4,6 +4,7 @@
 #include "core/platform/clock.h"
 #include "core/platform/data_folders.h"
 #include "gui/app/main_wnd.h"
+#include "gui/controls/colour_chooser.h"
 #include "gui/devices/device_option_ui.h"
 #include "gui/devices/device_page.h"
 #include "gui/devices/mp_device_power_ui.h"
@@ -98,7 +99,9 @@ bool DeviceListBinding::showPage(const QString& kind, const QString& featureAndK
     for (int i = 0; i < 4; ++i)
         if (kind.compare(QLatin1String(kKinds[i]), Qt::CaseInsensitive) == 0)
             kindIndex = i;
-    int type = feature.isEmpty() ? 1 : 0;
+    // "palette": the lighting page with the palette window open over it.
+    const bool palette = feature.compare(QLatin1String("palette"), Qt::CaseInsensitive) == 0;
+    int type = feature.isEmpty() || palette ? 1 : 0;
     for (int i = 0; i < 8; ++i)
         if (feature.compare(QLatin1String(kFeatures[i]), Qt::CaseInsensitive) == 0)
             type = i + 1;
@@ -131,6 +134,8 @@ bool DeviceListBinding::showPage(const QString& kind, const QString& featureAndK
             return false;
         page->keyFunctionSwitch()->setCurrentWidget(panel);
     }
+    if (palette)
+        chooseColour(m_window, QColor(0x19, 0xc3, 0xff), {});
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "gui/macros/macro_control_ui.h"
 #include "gui/profiles/device_profile_ui.h"
 #include "gui/recoil/shoot_control_ui.h"
+#include "gui/lighting/light_control_ui.h"
 
 #include <QWidget>
 
@@ -32,6 +33,7 @@ constexpr PanelRow kPanels[] = {
     {"MacroControlItem", &makeMacroPanel},
     {"DeviceProfileItem", &makeDeviceProfilePanel},
     {"ShootControlItem", &makeShootControlPanel},
+    {"LightControlItem", &makeLightControlPanel},
 };
 
 } // namespace

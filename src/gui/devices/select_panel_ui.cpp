@@ -1,5 +1,7 @@
 #include "gui/devices/select_panel_ui.h"
 
+#include <QPointer>
+
 #include "gui/devices/device_key_button_ui.h"
 #include "gui/ui/window_base.h"
 
@@ -155,7 +157,10 @@ bool CSelectPanelUI::release() {
     m_start = m_end;
     applySelection();
     update();
+    QPointer<CSelectPanelUI> self(this);
     WindowBase::notifyFrom(this, QStringLiteral("click_select_end"));
+    if (self)
+        emit selectionEnded();
     return true;
 }
 

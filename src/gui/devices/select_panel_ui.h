@@ -26,6 +26,10 @@ public:
     // Places the children now (done on every resize).
     void placeChildren();
 
+signals:
+    // A drag selection ended (with "click_select_end"), for observers outside the window's routing.
+    void selectionEnded();
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

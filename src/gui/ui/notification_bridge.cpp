@@ -1,5 +1,7 @@
 #include "gui/ui/notification_bridge.h"
 
+#include "gui/controls/colour_picker.h"
+
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -70,7 +72,11 @@ void NotificationBridge::attachControl(QWidget* control) {
     // Any control may ask for "menu" on a context-menu request (list rows with their own menus).
     if (control->property("notifymenu").toBool())
         control->installEventFilter(this);
-    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+    if (auto* palette = qobject_cast<CColorPaletteUI*>(control)) {
+        connect(palette, &CColorPaletteUI::colourPicked, this, [this, palette](quint32 argb) {
+            raise(palette, notify::kColorChanged, static_cast<qintptr>(argb));
+        });
+    } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
         attachButton(button);
     } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
         attachCombo(combo);

@@ -4,6 +4,7 @@
 #include "core/devices/keyboard/keyboard_key_image.h"
 #include "core/devices/keyboard/keyboard_system_change.h"
 #include "core/devices/keyboard/zelvix_keyboard_device.h"
+#include "core/devices/light_setting_change.h"
 #include "core/hid/hid_channel.h"
 #include "core/hid/hid_path.h"
 #include "core/keys/key_assignment.h"
@@ -23,7 +24,8 @@ namespace {
 constexpr const char* kSetUsage =
     "usage: v38ctl set keyboard light EFFECT [--light B] [--speed S] [--fx D] [--multi 0|1] [--rgb RRGGBB]\n"
     "       | key POSITION TTPPQQ | key-default POSITION | colour POSITION RRGGBB | polling 0-3\n"
-    "       | winlock 0|1 | wflag 0|1 | 6key 0|1 | repeat RATE | repeat-delay 0-3\n";
+    "       | winlock 0|1 | wflag 0|1 | 6key 0|1 | repeat RATE | repeat-delay 0-3\n"
+    "       | custom-set 0-4 | side-light 0-3\n";
 
 bool number(const std::string& text, int64_t low, int64_t high, int64_t& value) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -244,7 +246,7 @@ int runKeyboardSet(const std::vector<std::string>& args, std::ostream& out, std:
     bool lightGiven[5] = {};
     int64_t value = 0, position = -1;
     uint8_t code[3] = {};
-    enum class Kind { Light, Key, KeyDefault, Colour, System } kind;
+    enum class Kind { Light, Key, KeyDefault, Colour, System, CustomSet, SideLight } kind;
     KeyboardSystemField field = KeyboardSystemField::PollingRate;
     if (setting == "light") {
         kind = Kind::Light;
@@ -319,9 +321,18 @@ int runKeyboardSet(const std::vector<std::string>& args, std::ostream& out, std:
         const int64_t high = keyboardSystemFieldMaximum(field);
         if (!number(args[1], 0, high, value))
             return rangeError(setting, high == 1 ? "0 or 1" : "a number from 0 to " + std::to_string(high));
+    } else if (setting == "custom-set" || setting == "side-light") {
+        // The lighting panel's custom colour set and side-light combos.
+        kind = setting == "custom-set" ? Kind::CustomSet : Kind::SideLight;
+        if (!single())
+            return 2;
+        const int64_t high = kind == Kind::CustomSet ? 4 : 3;
+        if (!number(args[1], 0, high, value))
+            return rangeError(setting, "a number from 0 to " + std::to_string(high));
     } else {
         err << "v38ctl: unknown keyboard setting \"" << setting
-            << "\" (light, key, key-default, colour, polling, winlock, wflag, 6key, repeat, repeat-delay)\n";
+            << "\" (light, key, key-default, colour, polling, winlock, wflag, 6key, repeat, repeat-delay, "
+               "custom-set, side-light)\n";
         return 2;
     }
 
@@ -349,9 +360,7 @@ int runKeyboardSet(const std::vector<std::string>& args, std::ostream& out, std:
             current.multiColor = light.multiColor;
         if (lightGiven[4])
             current.red = light.red, current.green = light.green, current.blue = light.blue;
-        device->setLightSetting(current);
-        device->saveProfile();
-        device->applyLightingFromProfile();
+        storeLightSetting(*device, current);
         if (!writeRecord(*device, out, false))
             return refused(device->lastModeRecordCheck().result);
         return 0;
@@ -372,8 +381,20 @@ int runKeyboardSet(const std::vector<std::string>& args, std::ostream& out, std:
         }
         return 0;
     case Kind::Colour: {
-        const int result = device->setCustomKeyColour(static_cast<int>(position), code[0], code[1], code[2]);
+        const int result =
+            device->setCustomKeyColours({static_cast<int>(position)}, code[0], code[1], code[2]);
         out << "colours " << result << '\n';
+        return result == kLinkOk ? 0 : refused(result);
+    }
+    case Kind::CustomSet: {
+        const int result = chooseCustomSet(*device, static_cast<int>(value));
+        out << "custom-set " << result << '\n';
+        return result == kLinkOk ? 0 : refused(result);
+    }
+    case Kind::SideLight: {
+        const int result = changeLightSetting(
+            *device, [&](LightSetting& light) { light.zzccLedMode = static_cast<uint8_t>(value); }, false);
+        out << "mode-record " << result << '\n';
         return result == kLinkOk ? 0 : refused(result);
     }
     case Kind::System: {

@@ -4,6 +4,7 @@
 
 #include "core/devices/device_objects.h"
 #include "core/devices/mouse/mouse_setting_changes.h"
+#include "core/devices/light_setting_change.h"
 #include "core/devices/supported_interface.h"
 #include "core/devices/zelvix_mouse_device.h"
 #include "core/keys/key_catalogue.h"
@@ -311,9 +312,7 @@ int runMouseSet(const std::vector<std::string>& args, std::ostream& out, std::os
         // The lighting panel: LightInfo into the profile, saved, applied, then the record.
         LightSetting setting = mouse.profile().lightSetting();
         applyLightArguments(light, setting);
-        mouse.setLightSetting(setting);
-        mouse.saveProfile();
-        mouse.applyLightingFromProfile();
+        storeLightSetting(mouse, setting);
         steps = writeRecord(mouse);
     } else if (setting == "key" || setting == "key-default") {
         // The key assignment panel: the code into the selected key, then macros and key table.

@@ -4,6 +4,7 @@
 
 #include "core/devices/device_objects.h"
 #include "core/devices/device_paths.h"
+#include "core/devices/light_setting_change.h"
 #include "core/devices/mousepad/zelvix_mouse_pad_device.h"
 #include "core/devices/supported_interface.h"
 #include "core/platform/data_folders.h"
@@ -144,9 +145,7 @@ int runMousePadSet(const std::vector<std::string>& args, std::ostream& out, std:
     // The lighting panel: LightInfo into the profile, saved, applied, then the record.
     LightSetting light = pad.profile().readLightInfo();
     applyLightArguments(arguments, light);
-    pad.setLightSetting(light);
-    pad.saveProfile();
-    pad.applyLightingFromProfile();
+    storeLightSetting(pad, light);
     return writeRecord(pad, out);
 }
 

@@ -99,11 +99,22 @@ int CZelvixKeyboardDevice::setCustomKeyColour(int position) {
 }
 
 int CZelvixKeyboardDevice::setCustomKeyColour(int position, uint8_t red, uint8_t green, uint8_t blue) {
-    if (position < 0 || static_cast<size_t>(position) >= kLedPositions)
-        return kLinkFailed;
+    return setCustomKeyColours({position}, red, green, blue);
+}
+
+int CZelvixKeyboardDevice::setCustomKeyColours(const std::vector<int>& positions, uint8_t red, uint8_t green,
+                                               uint8_t blue) {
     const int group = profile_.readLightInfo().customGroup;
     std::vector<std::array<uint8_t, 3>> colours = customColoursOfGroup(group);
-    colours[static_cast<size_t>(position)] = {red, green, blue};
+    bool any = false;
+    for (int position : positions) {
+        if (position < 0 || static_cast<size_t>(position) >= kLedPositions)
+            continue;
+        colours[static_cast<size_t>(position)] = {red, green, blue};
+        any = true;
+    }
+    if (!any)
+        return kLinkFailed;
     std::vector<CustomColor> stored;
     std::vector<Rgb> preview;
     for (const auto& c : colours) {
@@ -113,6 +124,7 @@ int CZelvixKeyboardDevice::setCustomKeyColour(int position, uint8_t red, uint8_t
     profile_.writeCustomColors(stored, group);
     saveProfile();
     lighting_.setCustomColours(std::move(preview));
+    // One write carries every position: a drag over many keys costs one transfer.
     return writeSlotColours(colours);
 }
 

@@ -214,6 +214,7 @@ std::vector<ProfileApplyStep> CZelvixKeyboardDevice::applySelectedProfile() {
 
 void CZelvixKeyboardDevice::refreshPanel() {
     // The panels re-read the object; they are attached by the window.
+    lightingPanel().lightInfoChanged();
 }
 
 void CZelvixKeyboardDevice::postPanelRefresh() {

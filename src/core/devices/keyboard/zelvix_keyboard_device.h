@@ -114,6 +114,9 @@ public:
     // and to the keyboard. Returns the write's result.
     int setCustomKeyColour(int position);
     int setCustomKeyColour(int position, uint8_t red, uint8_t green, uint8_t blue);
+    // The same for several positions with one write (positions out of range are skipped; kLinkFailed
+    // when none is left).
+    int setCustomKeyColours(const std::vector<int>& positions, uint8_t red, uint8_t green, uint8_t blue);
     // Writes the custom group's colours to the keyboard (command 11).
     int loadCustomGroup();
     void setSystemSettings(uint32_t word0, uint32_t word1, uint32_t word2);

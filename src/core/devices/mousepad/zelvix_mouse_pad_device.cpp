@@ -170,6 +170,7 @@ void CZelvixMousePadDevice::loadNameLists() {
 
 void CZelvixMousePadDevice::refreshPanel() {
     loadNameLists();
+    lightingPanel().lightInfoChanged();
 }
 
 // Lighting.

@@ -1,0 +1,43 @@
+// The lighting panel's change of a device's lighting, one sequence for the window and the command
+// line: LightInfo into the profile, the profile saved, the lighting engine given the profile, then the
+// mode record written. Families without lighting of their own refuse it.
+#pragma once
+
+#include "core/profiles/profile_records.h"
+
+#include <functional>
+
+namespace v38 {
+
+class CZelvixUSBDevice;
+
+// Result when the device object has no lighting (a family without a lighting ability yet).
+constexpr int kNoLighting = -400;
+
+// Whether the device object takes lighting changes.
+bool hasLightSetting(CZelvixUSBDevice& device);
+// The profile's LightInfo (a default record for a device without lighting).
+LightSetting currentLightSetting(CZelvixUSBDevice& device);
+// LightInfo := setting (brightness and speed bounded to 0-4: they index five-entry tables), the
+// profile saved, the lighting engine given the profile. False for a device without lighting.
+bool storeLightSetting(CZelvixUSBDevice& device, const LightSetting& setting);
+// The family's mode record from the profile (the mouse's with the stored screen size); the write's
+// result, kNoLighting for a device without lighting.
+int writeLightSetting(CZelvixUSBDevice& device);
+// The whole change: read LightInfo, change it, store it, write the record. With clearHold the
+// command link's lighting hold is cleared first (which ends synchronised lighting for the device).
+int changeLightSetting(CZelvixUSBDevice& device, const std::function<void(LightSetting&)>& change,
+                       bool clearHold);
+
+} // namespace v38
+
+namespace v38 {
+
+class CZelvixKeyboardDevice;
+
+// The keyboard's custom colour set g: the set shown and stored, LightInfo's "CustomGroup" := g, the
+// profile saved, the mode record written, then the set's colours written (command 11). No change of
+// the lighting engine. The record's result, or the colours' when the record went through.
+int chooseCustomSet(CZelvixKeyboardDevice& keyboard, int group);
+
+} // namespace v38
