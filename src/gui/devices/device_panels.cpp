@@ -1,13 +1,13 @@
 #include "gui/devices/device_panels.h"
 
-#include "gui/settings/keyboard_system_panel.h"
-#include "gui/settings/mouse_dpi_panel.h"
-#include "gui/settings/mouse_system_panel.h"
 #include "gui/keys/key_set_control_ui.h"
+#include "gui/lighting/light_control_ui.h"
 #include "gui/macros/macro_control_ui.h"
 #include "gui/profiles/device_profile_ui.h"
 #include "gui/recoil/shoot_control_ui.h"
-#include "gui/lighting/light_control_ui.h"
+#include "gui/settings/keyboard_system_panel.h"
+#include "gui/settings/mouse_dpi_panel.h"
+#include "gui/settings/mouse_system_panel.h"
 
 #include <QWidget>
 

@@ -3,8 +3,8 @@
 #include "tools/v38ctl/setting_arguments.h"
 
 #include "core/devices/device_objects.h"
-#include "core/devices/mouse/mouse_setting_changes.h"
 #include "core/devices/light_setting_change.h"
+#include "core/devices/mouse/mouse_setting_changes.h"
 #include "core/devices/supported_interface.h"
 #include "core/devices/zelvix_mouse_device.h"
 #include "core/keys/key_catalogue.h"
