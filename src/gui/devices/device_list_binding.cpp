@@ -129,10 +129,14 @@ bool DeviceListBinding::showPage(const QString& kind, const QString& featureAndK
         button->click();
     }
     if (recoil) {
-        QWidget* panel = page->keyFunctionSwitch()->findChild<QWidget*>(QStringLiteral("ShootControlItem"));
-        if (!panel || page->keyFunctionSwitch()->indexOf(panel) < 0)
+        QStackedWidget* tabs = page->keyFunctionSwitch();
+        int index = -1;
+        for (int i = 0; i < tabs->count() && index < 0; ++i)
+            if (tabs->widget(i)->findChild<QWidget*>(QStringLiteral("ShootControlItem")))
+                index = i;
+        if (index < 0)
             return false;
-        page->keyFunctionSwitch()->setCurrentWidget(panel);
+        tabs->setCurrentIndex(index);
     }
     if (palette)
         chooseColour(m_window, QColor(0x19, 0xc3, 0xff), {});

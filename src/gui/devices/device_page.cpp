@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -144,9 +145,22 @@ void DevicePage::buildFunctionPages() {
     m_keyFunctionSwitch = new QStackedWidget(first);
     m_keyFunctionSwitch->setObjectName(QStringLiteral("device_key_function_switch"));
     firstLayout->addWidget(m_keyFunctionSwitch, 3);
-    for (const char* name : panels.keyFunctionTabs)
-        m_keyFunctionSwitch->addWidget(name ? panelOrPlaceholder(name, m_keyFunctionSwitch)
-                                            : new QWidget(m_keyFunctionSwitch));
+    // Beside the profile panel a wide panel scrolls sideways rather than widening the window past its
+    // laid-out 1000 pixels.
+    for (const char* name : panels.keyFunctionTabs) {
+        if (!name) {
+            m_keyFunctionSwitch->addWidget(new QWidget(m_keyFunctionSwitch));
+            continue;
+        }
+        auto* scroller = new QScrollArea(m_keyFunctionSwitch);
+        scroller->setObjectName(QStringLiteral("key_function_scroller"));
+        scroller->setFrameShape(QFrame::NoFrame);
+        scroller->setWidgetResizable(true);
+        scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroller->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        scroller->setWidget(panelOrPlaceholder(name, scroller));
+        m_keyFunctionSwitch->addWidget(scroller);
+    }
     m_functionSwitch->addWidget(first);
     for (size_t tab = 1; tab < panels.functionTabs.size(); ++tab) {
         const char* name = panels.functionTabs[tab];
