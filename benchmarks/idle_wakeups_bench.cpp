@@ -151,7 +151,7 @@ BENCHMARK_CAPTURE(BM_IdleWindowWakeups, every_virtual_device, "--simulate")
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
-// Nothing changing: the headset, whose family object (and so its effect) is still to come.
+// The headset alone: its factory profile runs an effect too now that its family object exists.
 BENCHMARK_CAPTURE(BM_IdleWindowWakeups, headset, "--simulate=headset")
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
