@@ -208,6 +208,7 @@ void CZelvixHS6533Device::loadNameLists() {
 
 void CZelvixHS6533Device::refreshPanel() {
     loadNameLists();
+    lightingPanel().lightInfoChanged();
 }
 
 // Lighting.
