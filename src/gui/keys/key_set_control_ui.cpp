@@ -72,9 +72,6 @@ void cancelPressed(Panel& p, const Notification&, int) {
 void savePressed(Panel& p, const Notification&, int) {
     p.saveToDevice();
 }
-void editRecoilPressed(Panel& p, const Notification&, int) {
-    p.showRecoilPatterns();
-}
 
 #define KEYSET_EDIT(name)                                                                                    \
     {"killfocus", name, RouteMatch::Plain, &listChosen}, {                                                   \
@@ -92,7 +89,6 @@ constexpr Route<Panel> kRoutes[] = {
     {"itemselect", "keyset_system_combo", RouteMatch::Plain, &listChosen},
     {"itemselect", "keyset_macro_combo", RouteMatch::Plain, &listChosen},
     {"itemselect", "keyset_gunkey_combo", RouteMatch::Plain, &listChosen},
-    {"click", "keyset_edit_recoil_btn", RouteMatch::Plain, &editRecoilPressed},
     {"itemselect", "keyset_combokey_combo", RouteMatch::Plain, &listChosen},
     KEYSET_EDIT("keyset_mouseswing_num_edit"),
     KEYSET_EDIT("keyset_mouseswing_delay_edit"),
@@ -368,13 +364,6 @@ void CKeySetControlUI::restoreDefault() {
                 m_values.group = -1;
             keysRead(std::move(result.second));
         });
-}
-
-void CKeySetControlUI::showRecoilPatterns() {
-    // Page type 7 shows the third key function tab, which holds the mouse's recoil panel; the Keys tab
-    // brings this panel back.
-    if (m_context.device && m_context.kindIndex == kKindIndexMouse)
-        m_context.device->showFunctionPage(7);
 }
 
 void CKeySetControlUI::cancelChanges() {

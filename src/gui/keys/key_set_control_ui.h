@@ -45,8 +45,6 @@ public:
     void cancelChanges();
     // Writes the macros and the key table to the device and saves the profile.
     void saveToDevice();
-    // The recoil patterns the gun key group's slots refer to: the page's recoil panel in place of this one.
-    void showRecoilPatterns();
     // An edit was typed into: its value is taken when the edit is left.
     void markEdited();
     // A key taken by the key field (a row of the capture table).

@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTest>
 
 #include <cstdlib>
@@ -240,20 +239,4 @@ TEST_F(KeySetControlTest, TheMouseKeepsItsOnlyLeftButton) {
 }
 
 } // namespace
-TEST_F(KeySetControlTest, TheGunKeyGroupOpensTheRecoilPatternsAndTheKeysTabComesBack) {
-    CKeySetControlUI* panel = openKeyPage(sim::Identity::Mouse, kKindIndexMouse);
-    ASSERT_NE(panel, nullptr);
-    clickKey(1);
-    choose("keyset_function_combo", kGroupGunKey);
-    QStackedWidget* tabs = page->keyFunctionSwitch();
-    auto shows = [&](const char* name) {
-        return tabs->currentWidget()->findChild<QWidget*>(name) != nullptr;
-    };
-    ASSERT_TRUE(shows("KeySetControlItem"));
-    press("keyset_edit_recoil_btn");
-    EXPECT_TRUE(shows("ShootControlItem"));
-    press("key_Op_tab");
-    EXPECT_TRUE(shows("KeySetControlItem"));
-}
-
 } // namespace v38
