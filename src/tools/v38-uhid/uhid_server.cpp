@@ -94,9 +94,9 @@ bool UhidServer::start(const std::string& uhidNode, std::string& error) {
 
 bool UhidServer::start(const std::function<int()>& openNode, std::string& error) {
     for (sim::Identity identity : backend_->pluggedIdentities()) {
-        const sim::IdentitySpec& spec = sim::identitySpec(identity);
-        for (size_t i = 0; i < spec.interfaces.size(); ++i) {
-            const sim::InterfaceSpec& interface = spec.interfaces[i];
+        const sim::IdentitySpec& product = sim::identitySpec(identity);
+        for (size_t i = 0; i < product.interfaces.size(); ++i) {
+            const sim::InterfaceSpec& interface = product.interfaces[i];
             auto device = std::make_unique<Device>();
             device->identity = identity;
             device->interfaceIndex = i;
@@ -134,9 +134,9 @@ bool UhidServer::start(const std::function<int()>& openNode, std::string& error)
                          std::to_string(interface.number));
             create.rd_size = static_cast<uint16_t>(interface.descriptor.size());
             create.bus = BUS_USB;
-            create.vendor = spec.attributes.vendorId;
-            create.product = spec.attributes.productId;
-            create.version = spec.attributes.versionNumber;
+            create.vendor = product.attributes.vendorId;
+            create.product = product.attributes.productId;
+            create.version = product.attributes.versionNumber;
             std::memcpy(create.rd_data, interface.descriptor.data(), interface.descriptor.size());
             Device& created = *device;
             devices_.push_back(std::move(device));
@@ -146,8 +146,8 @@ bool UhidServer::start(const std::function<int()>& openNode, std::string& error)
                 return false;
             }
             char ids[32];
-            std::snprintf(ids, sizeof ids, " vid_%04x pid_%04x", spec.attributes.vendorId,
-                          spec.attributes.productId);
+            std::snprintf(ids, sizeof ids, " vid_%04x pid_%04x", product.attributes.vendorId,
+                          product.attributes.productId);
             std::lock_guard lock(logMutex());
             log_ << "v38-uhid: " << created.name << ids << '\n';
         }
