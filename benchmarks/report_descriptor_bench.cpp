@@ -1,6 +1,6 @@
 // Cost of parsing a composite keyboard's report descriptor (done on every open) and of decoding the
 // keys of one input report (done for every report a reader thread receives).
-#include "core/hid/report_descriptor.h"
+#include "core/hid/report_reading.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,7 @@
 #include "core/hid/hid_channel.h"
 
 #include "core/hid/hid_path.h"
+#include "core/hid/report_reading.h"
 
 #include <algorithm>
 

@@ -37,6 +37,7 @@ struct HidReportField {
         uint16_t usageMin = 0;
         uint16_t usageMax = 0;
         uint16_t elements = 0;
+        uint32_t width() const { return static_cast<uint32_t>(usageMax - usageMin) + 1; }
     };
     std::vector<UsageSpan> usageSpans;
     int32_t logicalMin = 0;
@@ -92,9 +93,6 @@ enum class DescriptorError {
 bool parseReportDescriptor(const uint8_t* data, size_t size, ReportDescriptor& out,
                            DescriptorError* error = nullptr);
 
-// The largest number of usages of the page that can be on at once in reports of the type.
-uint32_t maxUsageListLength(const HidTopCollection& collection, HidReportType type, uint16_t usagePage);
-
 // maxUsageListLength for every page of one report type, from one pass over the fields.
 class UsageListLengths {
 public:
@@ -110,18 +108,7 @@ private:
 // Entries the capability tables of the collection take, counted as kMaxCapabilityEntries counts them.
 uint64_t capabilityTableEntries(const HidTopCollection& collection);
 
-// Usages of the page that are on in the report (report[0] is the report id), in field order.
-// usages is resized to the number found.
-HidStatus getUsages(const HidTopCollection& collection, HidReportType type, uint16_t usagePage,
-                    const uint8_t* report, size_t reportLength, std::vector<uint16_t>& usages);
-
-// Raw value of the first element carrying the usage in the report.
-HidStatus getUsageValue(const HidTopCollection& collection, HidReportType type, uint16_t usagePage,
-                        uint16_t usage, const uint8_t* report, size_t reportLength, uint32_t& value);
-
-// Value of the usage, sign-extended when its logical range is signed and scaled from the logical to
-// the physical range when the field has one.
-HidStatus getScaledUsageValue(const HidTopCollection& collection, HidReportType type, uint16_t usagePage,
-                              uint16_t usage, const uint8_t* report, size_t reportLength, int32_t& value);
+// The value of a bits-wide two's complement field as a signed number (0 for no bits).
+int32_t signExtend(uint32_t raw, unsigned bits);
 
 } // namespace v38

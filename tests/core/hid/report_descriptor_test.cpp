@@ -1,4 +1,4 @@
-#include "core/hid/report_descriptor.h"
+#include "core/hid/report_reading.h"
 
 #include "fakes/crafted_descriptors.h"
 
