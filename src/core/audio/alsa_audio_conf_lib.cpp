@@ -106,6 +106,11 @@ void AlsaAudioConfLib::keepEqualiserAtExit(bool keep) {
         equaliser_->setKeptAtExit(keep);
 }
 
+void AlsaAudioConfLib::cancelWaits() {
+    if (equaliser_)
+        equaliser_->cancel();
+}
+
 std::string AlsaAudioConfLib::propertyNote(const std::string& name) {
     return equaliser_ && equaliserBand(name) != kNotEqualiser ? equaliser_->reason() : std::string();
 }

@@ -43,6 +43,7 @@ public:
                       std::optional<int> channel = std::nullopt) override;
     std::string supportFeature(const AudioEndpoint& endpoint) override;
     std::string propertyNote(const std::string& name) override;
+    void cancelWaits() override;
 
     // The equaliser's filter chain stays when this layer ends (for a tool whose setting must outlast
     // it); by default it goes with the layer.

@@ -63,6 +63,8 @@ public:
     virtual std::string supportFeature(const AudioEndpoint& endpoint) = 0;
     // Why the last read or write of this property did not succeed, for the user; "" when unknown.
     virtual std::string propertyNote(const std::string& /*name*/) { return {}; }
+    // Ends the waits of calls in progress at once, from any thread, when the program closes.
+    virtual void cancelWaits() {}
 };
 
 // The endpoints the headset uses.

@@ -45,6 +45,9 @@ public:
     // A band's value, once set or read from a running chain; kFailed when unknown.
     int readBand(int band, int32_t& value);
 
+    // Ends the wait of a change in progress at once (the program is closing); any thread may call it.
+    void cancel() { session_->cancel(); }
+
     // Why the last change or read was not applied; "" after success.
     std::string reason() const;
 

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -21,28 +22,42 @@ using Clock = std::chrono::steady_clock;
 // pw-dump of a desktop session is a few hundred kilobytes; more than this is not a daemon we serve.
 constexpr size_t kMaxDumpBytes = 16u << 20;
 constexpr size_t kMaxToolOutput = 64u << 10;
-constexpr int kExecFailed = 127;
 
 // Starts argv[0] from PATH with standard input from /dev/null and standard output and error into
-// outFd (or /dev/null when -1). A host started in its own session keeps running when the terminal
-// that started the program closes. Only async-signal-safe calls run between fork and exec.
-pid_t spawn(const char* const* argv, int outFd, bool ownSession) {
-    const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    if (devNull < 0)
-        return -1;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (ownSession)
-            ::setsid();
-        ::dup2(devNull, 0);
-        ::dup2(outFd >= 0 ? outFd : devNull, 1);
-        ::dup2(outFd >= 0 ? outFd : devNull, 2);
-        ::syscall(SYS_close_range, 3u, ~0u, 0u);
-        ::execvp(argv[0], const_cast<char* const*>(argv));
-        ::_exit(kExecFailed);
+// outFd (or /dev/null when -1), no other descriptor, an empty signal mask and the default actions of
+// the signals that stop it (a worker thread's mask must not make the host deaf to SIGTERM). A host
+// started in its own session keeps running when the terminal that started the program closes.
+// -1 with missing set when the tool is not installed.
+pid_t spawn(const char* const* argv, int outFd, bool ownSession, bool& missing) {
+    missing = false;
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    for (int fd : {1, 2}) {
+        if (outFd >= 0)
+            posix_spawn_file_actions_adddup2(&actions, outFd, fd);
+        else
+            posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_WRONLY, 0);
     }
-    ::close(devNull);
-    return pid;
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    sigset_t none, stopping;
+    sigemptyset(&none);
+    sigemptyset(&stopping);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE})
+        sigaddset(&stopping, signal);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &stopping);
+    posix_spawnattr_setflags(&attributes, static_cast<short>(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF |
+                                                             (ownSession ? POSIX_SPAWN_SETSID : 0)));
+    pid_t pid = -1;
+    const int error =
+        ::posix_spawnp(&pid, argv[0], &actions, &attributes, const_cast<char* const*>(argv), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    missing = error == ENOENT;
+    return error == 0 ? pid : -1;
 }
 
 bool processGone(pid_t pid) {
@@ -123,11 +138,12 @@ int ProcessPipeWireSession::run(const char* const* argv, std::string& output, si
         status = PipeWireStatus::Failed;
         return -1;
     }
-    const pid_t pid = spawn(argv, pipeFds[1], false);
+    bool missing = false;
+    const pid_t pid = spawn(argv, pipeFds[1], false, missing);
     ::close(pipeFds[1]);
     if (pid < 0) {
         ::close(pipeFds[0]);
-        status = PipeWireStatus::Failed;
+        status = missing ? PipeWireStatus::NotInstalled : PipeWireStatus::Failed;
         return -1;
     }
     const Clock::time_point deadline = Clock::now() + timeout_;
@@ -156,10 +172,7 @@ int ProcessPipeWireSession::run(const char* const* argv, std::string& output, si
         debugOutput(std::string("pipewire: ") + argv[0] + " did not end in time");
         return -1;
     }
-    const int exitStatus = exitStatusOf(pid);
-    if (exitStatus == kExecFailed)
-        status = PipeWireStatus::NotInstalled;
-    return exitStatus;
+    return exitStatusOf(pid);
 }
 
 PipeWireStatus ProcessPipeWireSession::dump(std::string& json) {
@@ -191,7 +204,10 @@ PipeWireStatus ProcessPipeWireSession::setProps(const std::string& nodeName, con
 
 int ProcessPipeWireSession::startChain(const std::string& configPath) {
     const char* argv[] = {"pipewire", "-c", configPath.c_str(), nullptr};
-    const pid_t pid = spawn(argv, -1, true);
+    bool missing = false;
+    const pid_t pid = spawn(argv, -1, true, missing);
+    if (missing)
+        debugOutput("pipewire: the pipewire program is not installed");
     return pid > 0 ? static_cast<int>(pid) : -1;
 }
 

@@ -35,6 +35,9 @@ public:
     virtual bool stopChain(int pid, const std::string& configPath) = 0;
     // Waits for up to delay; false when cancelled.
     virtual bool pause(std::chrono::milliseconds delay) = 0;
+    // Ends every wait in progress and makes later ones return at once (the program is closing); any
+    // thread may call it. A host asked to stop afterwards still gets its SIGTERM.
+    virtual void cancel() {}
 };
 
 class ProcessPipeWireSession : public PipeWireSession {
@@ -52,8 +55,7 @@ public:
     bool stopChain(int pid, const std::string& configPath) override;
     bool pause(std::chrono::milliseconds delay) override;
 
-    // Ends every wait in progress and makes later ones return at once; any thread may call it.
-    void cancel();
+    void cancel() override;
 
 private:
     // Runs a tool, its standard output and error into output (capped); exit status or -1.

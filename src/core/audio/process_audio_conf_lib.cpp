@@ -51,6 +51,16 @@ void keepAudioEffectsAtExit(bool keep) {
         alsa->keepEqualiserAtExit(keep);
 }
 
+void cancelAudioWaits() {
+    std::shared_ptr<AudioConfLib> library;
+    {
+        std::lock_guard guard(processLock());
+        library = processLibrary();
+    }
+    if (library)
+        library->cancelWaits();
+}
+
 void setProcessAudioConfLib(std::shared_ptr<AudioConfLib> library) {
     std::lock_guard guard(processLock());
     processLibrary() = std::move(library);

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <iostream>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace v38 {
@@ -164,6 +165,21 @@ TEST_F(PipeWireDaemon, ChainLeftByAnEarlierRunIsTakenOver) {
     EXPECT_EQ(value, 10);
     ASSERT_EQ(second.setEnabled(false), PipeWireEqualiser::kApplied);
     EXPECT_FALSE(chain(bands, target));
+}
+
+// The window's close cancels a wait in progress on a device's worker, and every later one.
+TEST(PipeWireSessionCancel, EndsWaitsInProgressAndLater) {
+    ProcessPipeWireSession session(10s);
+    const auto started = std::chrono::steady_clock::now();
+    bool paused = true;
+    std::thread worker([&] { paused = session.pause(10s); });
+    session.cancel();
+    worker.join();
+    EXPECT_FALSE(paused);
+    EXPECT_FALSE(session.pause(10s));
+    std::string json;
+    EXPECT_NE(session.dump(json), PipeWireStatus::Ok);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
 }
 
 // Runs with or without PipeWire installed: an empty runtime folder has no daemon.
