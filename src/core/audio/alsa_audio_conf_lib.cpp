@@ -34,6 +34,25 @@ double numberOf(const AudioValue& value) {
     return static_cast<double>(std::get<float>(value));
 }
 
+// Which equaliser property a name is: kEqualiserSwitch for "Enable_EQ_GFX", 0-9 for "EQ_Slider1"-"10".
+constexpr int kNotEqualiser = -2;
+constexpr int kEqualiserSwitch = -1;
+
+int equaliserBand(const std::string& name) {
+    if (name == "Enable_EQ_GFX")
+        return kEqualiserSwitch;
+    for (int b = 0; b < 10; ++b)
+        if (name == "EQ_Slider" + std::to_string(b + 1))
+            return b;
+    return kNotEqualiser;
+}
+
+int propertyResult(int equaliserResult) {
+    if (equaliserResult == PipeWireEqualiser::kApplied)
+        return 0;
+    return equaliserResult == PipeWireEqualiser::kUnavailable ? kAudioPropertyUnavailable : 1;
+}
+
 } // namespace
 
 int findUsbSoundCard(const AlsaCardLookup& lookup) {
@@ -79,7 +98,22 @@ struct AlsaAudioConfLib::Mixer {
     }
 };
 
-AlsaAudioConfLib::AlsaAudioConfLib(AlsaCardLookup lookup) : lookup_(std::move(lookup)) {}
+AlsaAudioConfLib::AlsaAudioConfLib(AlsaCardLookup lookup, std::unique_ptr<PipeWireEqualiser> equaliser)
+    : lookup_(std::move(lookup)), equaliser_(std::move(equaliser)) {}
+
+void AlsaAudioConfLib::keepEqualiserAtExit(bool keep) {
+    if (equaliser_)
+        equaliser_->setKeptAtExit(keep);
+}
+
+void AlsaAudioConfLib::cancelWaits() {
+    if (equaliser_)
+        equaliser_->cancel();
+}
+
+std::string AlsaAudioConfLib::propertyNote(const std::string& name) {
+    return equaliser_ && equaliserBand(name) != kNotEqualiser ? equaliser_->reason() : std::string();
+}
 
 AlsaAudioConfLib::~AlsaAudioConfLib() = default;
 
@@ -103,6 +137,8 @@ int AlsaAudioConfLib::initialise() {
         lastError_ = "cannot open the mixer of " + name + ": " + snd_strerror(result);
         return 1;
     }
+    if (equaliser_)
+        equaliser_->setIdentity({card, lookup_.vendorId, lookup_.productId});
     mixer->capture = mixer->find(true);
     mixer->monitor = mixer->find(false);
     mixer_ = std::move(mixer);
@@ -132,6 +168,16 @@ bool AlsaAudioConfLib::deviceById(AudioFlow flow, int index, AudioEndpoint& endp
 
 int AlsaAudioConfLib::readProperty(const AudioEndpoint& endpoint, const std::string& name, std::string& value,
                                    std::optional<int> channel) {
+    if (mixer_ && endpoint.id == kPlaybackId && equaliser_ && equaliserBand(name) != kNotEqualiser) {
+        const int band = equaliserBand(name);
+        bool on = false;
+        int32_t bandValue = 0;
+        const int result =
+            band == kEqualiserSwitch ? equaliser_->readEnabled(on) : equaliser_->readBand(band, bandValue);
+        if (result == PipeWireEqualiser::kApplied)
+            value = band == kEqualiserSwitch ? (on ? "1" : "0") : std::to_string(bandValue);
+        return propertyResult(result);
+    }
     if (!mixer_ || endpoint.id != kRecordingId)
         return 1;
     snd_mixer_handle_events(mixer_->handle);
@@ -193,6 +239,16 @@ int AlsaAudioConfLib::readProperty(const AudioEndpoint& endpoint, const std::str
 
 int AlsaAudioConfLib::writeProperty(const AudioEndpoint& endpoint, const std::string& name, AudioValue value,
                                     std::optional<int> channel) {
+    if (mixer_ && endpoint.id == kPlaybackId && equaliser_ && equaliserBand(name) != kNotEqualiser) {
+        const int band = equaliserBand(name);
+        const double number = numberOf(value);
+        if (!std::isfinite(number))
+            return 1;
+        return propertyResult(
+            band == kEqualiserSwitch
+                ? equaliser_->setEnabled(number != 0)
+                : equaliser_->setBand(band, static_cast<int32_t>(std::clamp(number, -1e6, 1e6))));
+    }
     if (!mixer_ || endpoint.id != kRecordingId)
         return 1;
     const bool monitor = name.rfind("AA", 0) == 0;

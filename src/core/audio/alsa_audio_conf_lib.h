@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/audio/audio_conf_lib.h"
+#include "core/audio/pipewire_equaliser.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,7 +26,8 @@ int findUsbSoundCard(const AlsaCardLookup& lookup);
 
 class AlsaAudioConfLib : public AudioConfLib {
 public:
-    explicit AlsaAudioConfLib(AlsaCardLookup lookup);
+    // equaliser may be null: the equaliser's properties then fail like the voice effects'.
+    explicit AlsaAudioConfLib(AlsaCardLookup lookup, std::unique_ptr<PipeWireEqualiser> equaliser = nullptr);
     ~AlsaAudioConfLib() override;
     AlsaAudioConfLib(const AlsaAudioConfLib&) = delete;
     AlsaAudioConfLib& operator=(const AlsaAudioConfLib&) = delete;
@@ -40,6 +42,12 @@ public:
     int writeProperty(const AudioEndpoint& endpoint, const std::string& name, AudioValue value,
                       std::optional<int> channel = std::nullopt) override;
     std::string supportFeature(const AudioEndpoint& endpoint) override;
+    std::string propertyNote(const std::string& name) override;
+    void cancelWaits() override;
+
+    // The equaliser's filter chain stays when this layer ends (for a tool whose setting must outlast
+    // it); by default it goes with the layer.
+    void keepEqualiserAtExit(bool keep);
 
     const std::string& lastError() const { return lastError_; }
 
@@ -48,6 +56,7 @@ private:
 
     AlsaCardLookup lookup_;
     std::unique_ptr<Mixer> mixer_;
+    std::unique_ptr<PipeWireEqualiser> equaliser_;
     std::string lastError_;
 };
 

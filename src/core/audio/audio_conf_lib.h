@@ -37,6 +37,10 @@ constexpr uint32_t kFeatureMagicVoice = 0x20000;
 // Channel of a volume property: all channels, or one.
 constexpr int kAllChannels = -1;
 
+// Result of a property read or write when what would hold the property is missing on this machine
+// (rather than refusing the value); propertyNote says what is missing.
+constexpr int kAudioPropertyUnavailable = 2;
+
 // A value written: an integer, or a single-precision scalar (volumes from 0 to 1).
 using AudioValue = std::variant<int32_t, float>;
 
@@ -57,6 +61,10 @@ public:
                               std::optional<int> channel = std::nullopt) = 0;
     // The comma-separated feature list of an endpoint; empty when unknown.
     virtual std::string supportFeature(const AudioEndpoint& endpoint) = 0;
+    // Why the last read or write of this property did not succeed, for the user; "" when unknown.
+    virtual std::string propertyNote(const std::string& /*name*/) { return {}; }
+    // Ends the waits of calls in progress at once, from any thread, when the program closes.
+    virtual void cancelWaits() {}
 };
 
 // The endpoints the headset uses.

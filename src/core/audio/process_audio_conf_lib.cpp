@@ -17,6 +17,11 @@ std::mutex& processLock() {
     return lock;
 }
 
+bool& keptAtExit() {
+    static bool kept = false;
+    return kept;
+}
+
 std::shared_ptr<AudioConfLib>& processLibrary() {
     static std::shared_ptr<AudioConfLib> library;
     return library;
@@ -27,10 +32,33 @@ std::shared_ptr<AudioConfLib>& processLibrary() {
 std::shared_ptr<AudioConfLib> processAudioConfLib() {
     std::lock_guard guard(processLock());
     std::shared_ptr<AudioConfLib>& library = processLibrary();
-    if (!library)
-        library = std::make_shared<AlsaAudioConfLib>(
-            AlsaCardLookup{"/proc/asound", kHeadsetVendor, kHeadsetProduct});
+    if (!library) {
+        auto equaliser = std::make_unique<PipeWireEqualiser>(
+            std::make_unique<ProcessPipeWireSession>(), equaliserStateFolder(),
+            EqualiserSinkIdentity{-1, kHeadsetVendor, kHeadsetProduct});
+        auto alsa = std::make_shared<AlsaAudioConfLib>(
+            AlsaCardLookup{"/proc/asound", kHeadsetVendor, kHeadsetProduct}, std::move(equaliser));
+        alsa->keepEqualiserAtExit(keptAtExit());
+        library = std::move(alsa);
+    }
     return library;
+}
+
+void keepAudioEffectsAtExit(bool keep) {
+    std::lock_guard guard(processLock());
+    keptAtExit() = keep;
+    if (auto* alsa = dynamic_cast<AlsaAudioConfLib*>(processLibrary().get()))
+        alsa->keepEqualiserAtExit(keep);
+}
+
+void cancelAudioWaits() {
+    std::shared_ptr<AudioConfLib> library;
+    {
+        std::lock_guard guard(processLock());
+        library = processLibrary();
+    }
+    if (library)
+        library->cancelWaits();
 }
 
 void setProcessAudioConfLib(std::shared_ptr<AudioConfLib> library) {

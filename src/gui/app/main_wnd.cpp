@@ -1,5 +1,6 @@
 #include "gui/app/main_wnd.h"
 
+#include "core/audio/process_audio_conf_lib.h"
 #include "core/devices/shell_device.h"
 #include "core/platform/data_folders.h"
 #include "core/platform/debug_log.h"
@@ -531,6 +532,8 @@ void CMainWnd::shutdown() {
     hide();
     // Workers blocked in a sent message are released before they are joined.
     m_sink->beginShutdown();
+    // A headset worker waiting on PipeWire lets go at once, so its page can be closed without delay.
+    cancelAudioWaits();
     m_workers.stopAll();
     if (subsystems.closeAudioRecord)
         subsystems.closeAudioRecord();

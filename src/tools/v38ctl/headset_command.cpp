@@ -48,6 +48,8 @@ int attachHeadset(HeadsetSession& session, const char* command, std::ostream& er
     profiles.loadProfileList();
     setup.folders = {dataHome, resources};
     setup.currentProfileName = profiles.currentProfileId();
+    // What v38ctl sets stays in effect after it ends, as a setting written to the headset does.
+    keepAudioEffectsAtExit(true);
     setup.audio = processAudioConfLib();
     session.object = makeDeviceObject(std::move(setup));
     session.headset = dynamic_cast<CZelvixHS6533Device*>(session.object.get());
@@ -78,6 +80,15 @@ void printAudioStates(const HeadsetAudioView& view, std::ostream& out) {
     for (int f = 0; f < kAudioFeatureCount; ++f)
         out << "audio " << audioFeatureName(static_cast<AudioFeature>(f)) << ' '
             << audioFeatureStateName(view.features[static_cast<size_t>(f)]) << '\n';
+}
+
+// Why a feature is not applied goes to the error stream, so the output's lines keep their form.
+void printAudioNotes(const HeadsetAudioView& view, std::ostream& err) {
+    for (int f = 0; f < kAudioFeatureCount; ++f)
+        if (view.features[static_cast<size_t>(f)] != AudioFeatureState::Applied &&
+            !view.featureNotes[static_cast<size_t>(f)].empty())
+            err << "v38ctl: " << audioFeatureName(static_cast<AudioFeature>(f))
+                << " not applied: " << view.featureNotes[static_cast<size_t>(f)] << '\n';
 }
 
 int writeRecord(CZelvixHS6533Device& headset, std::ostream& out) {
@@ -211,6 +222,7 @@ int runHeadsetApply(const std::vector<std::string>& args, std::ostream& out, std
     const int status = writeRecord(*session.headset, out);
     session.headset->applyAudioFromProfile();
     printAudioStates(session.headset->audioView(), out);
+    printAudioNotes(session.headset->audioView(), err);
     return status;
 }
 
@@ -248,6 +260,7 @@ int runHeadsetShow(const std::vector<std::string>& args, std::ostream& out, std:
     out << "monitor " << (s.micMonitorSelect ? "on" : "off") << " volume " << s.micMonitorValue << '\n';
     out << "magic " << (s.magicEnable ? "on" : "off") << " type " << s.magicType << '\n';
     printAudioStates(view, out);
+    printAudioNotes(view, err);
     return 0;
 }
 
@@ -285,7 +298,9 @@ int runHeadsetSet(const std::vector<std::string>& args, std::ostream& out, std::
     HeadsetSession session;
     if (int failure = attachHeadset(session, "set", err))
         return failure;
-    return runAudioSetting(*session.headset, args, out, err);
+    const int status = runAudioSetting(*session.headset, args, out, err);
+    printAudioNotes(session.headset->audioView(), err);
+    return status;
 }
 
 } // namespace v38::ctl

@@ -89,6 +89,21 @@ bool HeadsetAudio::magicVoiceOffered() const {
 
 void HeadsetAudio::note(AudioFeature feature, bool ok) {
     states_[static_cast<size_t>(feature)] = ok ? AudioFeatureState::Applied : AudioFeatureState::Unsupported;
+    if (ok)
+        notes_[static_cast<size_t>(feature)].clear();
+}
+
+int HeadsetAudio::noteResult(AudioFeature feature, int libraryResult, const char* name) {
+    const auto index = static_cast<size_t>(feature);
+    if (libraryResult == 0) {
+        note(feature, true);
+        return 1;
+    }
+    // What would hold the setting is missing here (not a refusal of the value): say so, and why.
+    states_[index] = libraryResult == kAudioPropertyUnavailable ? AudioFeatureState::Unavailable
+                                                                : AudioFeatureState::Unsupported;
+    notes_[index] = library_->propertyNote(name);
+    return libraryResult == kAudioPropertyUnavailable ? kAudioUnavailable : kAudioRefused;
 }
 
 bool HeadsetAudio::read(bool playback, const char* name, std::string& value, std::optional<int> channel) {
@@ -106,9 +121,7 @@ int HeadsetAudio::write(AudioFeature feature, bool playback, const char* name, A
         states_[static_cast<size_t>(feature)] = AudioFeatureState::Unavailable;
         return kAudioUnavailable;
     }
-    const bool ok = library_->writeProperty(*target, name, value, channel) == 0;
-    note(feature, ok);
-    return ok ? 1 : kAudioRefused;
+    return noteResult(feature, library_->writeProperty(*target, name, value, channel), name);
 }
 
 void HeadsetAudio::initialiseProperty(bool playback, const char* name, AudioValue value,
@@ -229,8 +242,8 @@ int HeadsetAudio::readState(HeadsetSystemSettings& s, EqBands& bands) {
         monitorAvailable_ ? AudioFeatureState::Applied : AudioFeatureState::Unsupported;
 
     std::string eq;
-    states_[static_cast<size_t>(AudioFeature::Equaliser)] =
-        read(true, "Enable_EQ_GFX", eq) ? AudioFeatureState::Applied : AudioFeatureState::Unsupported;
+    noteResult(AudioFeature::Equaliser, library_->readProperty(*endpoint(true), "Enable_EQ_GFX", eq),
+               "Enable_EQ_GFX");
 
     bool magic = false;
     if (magicVoiceOffered() && readNumber(false, "Enable_MAGICVOICE")) {
@@ -251,10 +264,13 @@ int HeadsetAudio::writeEqualiser(const EqBands* bands) {
     for (int b = 0; b < static_cast<int>(kEqBandCount); ++b) {
         const int band =
             write(AudioFeature::Equaliser, true, bandName(b).c_str(), (*bands)[static_cast<size_t>(b)]);
-        if (band != 1)
+        if (band == kAudioUnavailable)
+            return band; // nothing holds the bands here; the state and its note stay as they are
+        if (band != 1 && result == 1)
             result = band;
     }
-    if (result != 1)
+    // One band refused makes the equaliser's state a refusal too, whatever the last band said.
+    if (result == kAudioRefused)
         note(AudioFeature::Equaliser, false);
     return result;
 }

@@ -70,6 +70,10 @@ public:
     AudioFeatureState featureState(AudioFeature feature) const {
         return states_[static_cast<size_t>(feature)];
     }
+    // Why the feature is not applied, as the layer says ("" when it says nothing or it is applied).
+    const std::string& featureNote(AudioFeature feature) const {
+        return notes_[static_cast<size_t>(feature)];
+    }
     // Monitoring exists ("GetAAMaxVol" answered).
     bool monitorAvailable() const { return monitorAvailable_; }
     bool magicVoiceOffered() const;
@@ -85,6 +89,8 @@ private:
     void initialiseProperty(bool playback, const char* name, AudioValue value,
                             std::optional<int> channel = std::nullopt);
     void note(AudioFeature feature, bool ok);
+    // Notes a library result (0 success) for a feature; the headset's result for it.
+    int noteResult(AudioFeature feature, int libraryResult, const char* name);
     const AudioEndpoint* endpoint(bool playback) const;
     int writeVolume(AudioFeature feature, const char* scalar, const char* level, int channel, int volume,
                     std::string& levelText);
@@ -97,6 +103,7 @@ private:
     std::string startupMessage_;
     std::string micRange_, monitorRange_;
     std::array<AudioFeatureState, kAudioFeatureCount> states_{};
+    std::array<std::string, kAudioFeatureCount> notes_{};
 };
 
 } // namespace v38

@@ -332,8 +332,10 @@ HeadsetAudioView CZelvixHS6533Device::audioView() const {
     view.curveNames = curves_.names();
     view.selectedCurve = selectedCurve_;
     view.available = audio_.available();
-    for (int f = 0; f < kAudioFeatureCount; ++f)
+    for (int f = 0; f < kAudioFeatureCount; ++f) {
         view.features[static_cast<size_t>(f)] = audio_.featureState(static_cast<AudioFeature>(f));
+        view.featureNotes[static_cast<size_t>(f)] = audio_.featureNote(static_cast<AudioFeature>(f));
+    }
     view.micLevel = micLevel_;
     view.monitorLevel = monitorLevel_;
     view.startupMessage = audio_.startupMessage();

@@ -43,6 +43,7 @@ struct HeadsetAudioView {
     int selectedCurve = -1; // -1: no custom curve selected
     bool available = false;
     std::array<AudioFeatureState, kAudioFeatureCount> features{};
+    std::array<std::string, kAudioFeatureCount> featureNotes; // why a feature is not applied, "" if unknown
     std::string micLevel, monitorLevel; // the layer's level after the last volume change
     std::string startupMessage;
 };
