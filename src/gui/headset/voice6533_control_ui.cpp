@@ -181,7 +181,7 @@ void CVoice6533ControlUI::deleteCurve() {
     auto* combo = findControlAs<QComboBox>(QStringLiteral("custom_eq_name_combo"));
     const int index = combo ? combo->currentIndex() : -1;
     if (index < 0) {
-        showStatus("hs_eq_no_curve_text");
+        showStatus(combo && combo->count() > 0 ? "hs_eq_choose_curve_text" : "hs_eq_no_curve_text");
         return;
     }
     run([index](CZelvixHS6533Device& headset) { return headset.deleteCustomEqualiser(index); });
