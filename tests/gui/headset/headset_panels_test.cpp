@@ -144,10 +144,23 @@ TEST_F(HeadsetPanelsTest, ALayerThatDidNotStartDisablesBothPanelsWithOneNote) {
     EXPECT_FALSE(control(magic, "magic_layer_note")->isHidden());
 }
 
-TEST_F(HeadsetPanelsTest, AVoiceEffectTheLayerDoesNotOfferIsDisabledWithItsNote) {
-    // The microphone's feature list without the voice-effect bit.
+TEST_F(HeadsetPanelsTest, FeaturesTheLayerDoesNotOfferAreDisabledWithTheirOwnNotes) {
+    // As on a sound card with a mixer only: no equaliser, and no voice-effect bit in the
+    // microphone's feature list.
+    audio->failProperty("Enable_EQ_GFX");
     audio->setSupportFeature(AudioFlow::Recording, "0,0,0,0,0,0,0");
-    auto* magic = openPanel<CMagicControlUI>("magic");
+    auto* voice = openPanel<CVoice6533ControlUI>("voice");
+    ASSERT_NE(voice, nullptr);
+    EXPECT_FALSE(control(voice, "hs_eq_group")->isEnabled());
+    EXPECT_EQ(control<QLabel>(voice, "hs_eq_note")->text(),
+              LanguageTexts::current().text("hs_eq_unsupported_note"));
+    EXPECT_FALSE(control(voice, "hs_eq_note")->isHidden());
+    EXPECT_TRUE(control(voice, "hs_mic_group")->isEnabled());
+    EXPECT_TRUE(control(voice, "hs_voice_note")->isHidden());
+
+    ASSERT_TRUE(binding->showPage(QStringLiteral("headset"), QStringLiteral("magic")));
+    settle();
+    auto* magic = page->findChild<CMagicControlUI*>();
     ASSERT_NE(magic, nullptr);
     EXPECT_FALSE(control(magic, "magic_group")->isEnabled());
     auto* note = control<QLabel>(magic, "magic_note");
