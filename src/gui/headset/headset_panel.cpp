@@ -2,6 +2,8 @@
 
 #include "core/devices/device_job_queue.h"
 #include "core/devices/headset/zelvix_hs6533_device.h"
+#include "gui/devices/device_page.h"
+#include "gui/devices/device_panels.h"
 #include "gui/settings/setting_status.h"
 #include "gui/ui/language_texts.h"
 
@@ -10,15 +12,23 @@
 
 namespace v38 {
 
-HeadsetPanel::HeadsetPanel(CZelvixHS6533Device* headset, DeviceJobQueue* jobs, HeadsetPanelPart part,
-                           const char* statusName, QWidget* parent)
-    : PanelBase(parent), m_headset(headset), m_jobs(jobs), m_part(part), m_statusName(statusName) {
+HeadsetPanel::HeadsetPanel(const DevicePanelContext& context, CZelvixHS6533Device* headset,
+                           HeadsetPanelPart part, const char* statusName, QWidget* parent)
+    : PanelBase(parent), m_page(context.page), m_headset(headset), m_jobs(context.jobs), m_part(part),
+      m_statusName(statusName) {
     m_headset->audioPanel().setListener(m_part, this);
 }
 
 HeadsetPanel::~HeadsetPanel() {
     // Waits for a call under way, so none reaches the panel after this.
-    m_headset->audioPanel().setListener(m_part, nullptr);
+    if (CZelvixHS6533Device* headset = liveHeadset())
+        headset->audioPanel().setListener(m_part, nullptr);
+}
+
+CZelvixHS6533Device* HeadsetPanel::liveHeadset() const {
+    if (!m_page)
+        return m_headset;
+    return m_page->device() == m_headset ? m_headset : nullptr;
 }
 
 void HeadsetPanel::headsetPanelChanged(const HeadsetPanelState&) {
@@ -35,7 +45,8 @@ void HeadsetPanel::headsetPanelChanged(const HeadsetPanelState&) {
 }
 
 void HeadsetPanel::refresh() {
-    showView(m_headset->audioPanel().view());
+    if (CZelvixHS6533Device* headset = liveHeadset())
+        showView(headset->audioPanel().view());
 }
 
 void HeadsetPanel::showEvent(QShowEvent* event) {
@@ -53,8 +64,10 @@ const char* HeadsetPanel::audioResultText(int result) {
 
 void HeadsetPanel::run(std::function<int(CZelvixHS6533Device&)> operation, ResultText resultText,
                        std::function<void(int)> done) {
+    CZelvixHS6533Device* headset = liveHeadset();
+    if (!headset)
+        return;
     QPointer<HeadsetPanel> self(this);
-    CZelvixHS6533Device* headset = m_headset;
     m_jobs->post([self, headset, operation = std::move(operation), resultText, done = std::move(done)] {
         const int result = operation(*headset);
         QMetaObject::invokeMethod(

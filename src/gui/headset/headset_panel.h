@@ -6,6 +6,8 @@
 #include "core/devices/headset/headset_panel_state.h"
 #include "gui/ui/panel_base.h"
 
+#include <QPointer>
+
 #include <atomic>
 #include <functional>
 
@@ -15,12 +17,14 @@ namespace v38 {
 
 class CZelvixHS6533Device;
 class DeviceJobQueue;
+class DevicePage;
+struct DevicePanelContext;
 
 class HeadsetPanel : public PanelBase, public HeadsetPanelListener {
     Q_OBJECT
 public:
     // statusName: the panel's status line.
-    HeadsetPanel(CZelvixHS6533Device* headset, DeviceJobQueue* jobs, HeadsetPanelPart part,
+    HeadsetPanel(const DevicePanelContext& context, CZelvixHS6533Device* headset, HeadsetPanelPart part,
                  const char* statusName, QWidget* parent);
     ~HeadsetPanel() override;
 
@@ -49,6 +53,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The headset while the page still holds it: the page lets its device go before the panels go.
+    CZelvixHS6533Device* liveHeadset() const;
+
+    QPointer<DevicePage> m_page;
     CZelvixHS6533Device* m_headset;
     DeviceJobQueue* m_jobs;
     HeadsetPanelPart m_part;

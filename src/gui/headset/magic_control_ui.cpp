@@ -28,8 +28,9 @@ constexpr Route<CMagicControlUI> kRoutes[] = {
 
 } // namespace
 
-CMagicControlUI::CMagicControlUI(CZelvixHS6533Device* headset, DeviceJobQueue* jobs, QWidget* parent)
-    : HeadsetPanel(headset, jobs, HeadsetPanelPart::Magic, "magic_status_label", parent) {
+CMagicControlUI::CMagicControlUI(const DevicePanelContext& context, CZelvixHS6533Device* headset,
+                                 QWidget* parent)
+    : HeadsetPanel(context, headset, HeadsetPanelPart::Magic, "magic_status_label", parent) {
     setObjectName(QStringLiteral("MagicControlItem"));
     loadLayout(QStringLiteral("MagicControl"));
     addRoutes(kRoutes);
@@ -64,7 +65,7 @@ QWidget* makeMagicControl(const DevicePanelContext& context, QWidget* parent) {
     auto* headset = dynamic_cast<CZelvixHS6533Device*>(context.device);
     if (!headset || !context.jobs)
         return nullptr;
-    return new CMagicControlUI(headset, context.jobs, parent);
+    return new CMagicControlUI(context, headset, parent);
 }
 
 } // namespace v38

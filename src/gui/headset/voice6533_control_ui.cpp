@@ -86,8 +86,9 @@ QString bandText(int value) {
 
 } // namespace
 
-CVoice6533ControlUI::CVoice6533ControlUI(CZelvixHS6533Device* headset, DeviceJobQueue* jobs, QWidget* parent)
-    : HeadsetPanel(headset, jobs, HeadsetPanelPart::Voice, "hs_voice_status_label", parent) {
+CVoice6533ControlUI::CVoice6533ControlUI(const DevicePanelContext& context, CZelvixHS6533Device* headset,
+                                         QWidget* parent)
+    : HeadsetPanel(context, headset, HeadsetPanelPart::Voice, "hs_voice_status_label", parent) {
     setObjectName(QStringLiteral("Voice6533ControlItem"));
     loadLayout(QStringLiteral("Voice6533Control"));
     addRoutes(kRoutes);
@@ -276,7 +277,7 @@ QWidget* makeVoice6533Control(const DevicePanelContext& context, QWidget* parent
     auto* headset = dynamic_cast<CZelvixHS6533Device*>(context.device);
     if (!headset || !context.jobs)
         return nullptr;
-    return new CVoice6533ControlUI(headset, context.jobs, parent);
+    return new CVoice6533ControlUI(context, headset, parent);
 }
 
 } // namespace v38
