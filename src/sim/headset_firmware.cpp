@@ -5,7 +5,8 @@ namespace v38::sim {
 HeadsetFirmware::HeadsetFirmware() : FirmwareModel(7, false) {
     fillInfo(0x0100, kProfileSlots, kLedCount, 0, 0, "V38 H1");
     std::vector<uint8_t>& settings = defineRegion(MemoryRegion::Settings, kProfileSlots * kModeRecordStride);
-    settings[1] = 2; // breathing
+    // Slot 0 as it leaves the factory: breathing, full brightness, middle speed, in the accent blue.
+    settings[1] = kBreathingCode;
     settings[2] = 4;
     settings[3] = 2;
     settings[6] = 0x19;

@@ -14,6 +14,8 @@ public:
     static constexpr uint8_t kLedCount = 13;
     static constexpr uint8_t kProfileSlots = 4;
     static constexpr size_t kModeRecordStride = 64;
+    // The effect codes are the keyboard's value list: 0x11 is breathing (effect number 2).
+    static constexpr uint8_t kBreathingCode = 0x11;
     static constexpr uint8_t kLedReportId = 0xFF;
     static constexpr size_t kLedReportSize = 17;
     // The LED values are latched per bank (report byte 1: 0x22 or 0x44). LedOutput memory holds, for

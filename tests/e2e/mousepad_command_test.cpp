@@ -82,7 +82,8 @@ TEST_F(MousePadCommand, ApplyAndBadArgumentsAndNoPad) {
          "out of range for --speed"},
         {{"--simulate=mousepad", "set", "mousepad", "dpi", "1"}, 2, "unknown setting \"dpi\""},
         {{"--simulate=mouse", "show", "mousepad"}, 1, "no mouse pad attached"},
-        {{"show", "toaster"}, 2, "(keyboard, mouse or mousepad)"},
+        {{"show", "toaster"}, 2, "(keyboard, mouse, mousepad or headset)"},
+        {{"apply"}, 2, "no device kind given (keyboard, mouse, mousepad or headset)"},
     };
     for (const auto& c : cases) {
         Outcome outcome = run(c.args);

@@ -3,6 +3,7 @@
 #include "core/audio/virtual_audio_conf_lib.h"
 #include "core/devices/device_objects.h"
 #include "core/devices/headset/zelvix_hs6533_device.h"
+#include "core/devices/light_setting_change.h"
 #include "core/lighting/frame_sender.h"
 #include "core/platform/temp_folder.h"
 #include "sim/device_layout.h"
@@ -130,6 +131,24 @@ TEST_F(HeadsetDeviceTest, RecordWriteTakesTheProfileAndKeepsTheHeadsetBytes) {
     // The same record twice sends the same effect code.
     ASSERT_EQ(headset->writeModeRecord(1), kLinkOk);
     EXPECT_EQ(settings(65, 1)[0], headset->lightValueList()[3]);
+}
+
+TEST_F(HeadsetDeviceTest, TheFactoryRecordIsALitEffectThatTheLightingPanelShowsAndChanges) {
+    auto headset = makeHeadset();
+    ASSERT_EQ(headset->adoptOnboardRecord(), kLinkOk);
+    const LightSetting light = currentLightSetting(*headset);
+    EXPECT_EQ(light.selectItem, 2); // breathing
+    EXPECT_EQ(light.light, 4);
+    EXPECT_EQ(light.speed, 2);
+    EXPECT_EQ((std::array<uint8_t, 3>{light.red, light.green, light.blue}),
+              (std::array<uint8_t, 3>{0x19, 0xC3, 0xFF}));
+
+    // The lighting panel's change reaches the headset's record like any family's.
+    ASSERT_EQ(changeLightSetting(
+                  *headset, [](LightSetting& l) { l.light = 1; }, false),
+              kLinkOk);
+    EXPECT_EQ(settings(2, 1)[0], 1);
+    EXPECT_EQ(headset->profile().readLightInfo().light, 1);
 }
 
 TEST_F(HeadsetDeviceTest, RecordFaultsAreReportedAndKeepTheMirror) {

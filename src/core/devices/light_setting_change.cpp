@@ -1,5 +1,6 @@
 #include "core/devices/light_setting_change.h"
 
+#include "core/devices/headset/zelvix_hs6533_device.h"
 #include "core/devices/keyboard/zelvix_keyboard_device.h"
 #include "core/devices/mousepad/zelvix_mouse_pad_device.h"
 #include "core/devices/zelvix_mouse_device.h"
@@ -22,7 +23,7 @@ LightSetting bounded(LightSetting setting) {
 
 bool hasLightSetting(CZelvixUSBDevice& device) {
     return dynamic_cast<CZelvixKeyboardDevice*>(&device) || dynamic_cast<CZelvixMouseDevice*>(&device) ||
-           dynamic_cast<CZelvixMousePadDevice*>(&device);
+           dynamic_cast<CZelvixMousePadDevice*>(&device) || dynamic_cast<CZelvixHS6533Device*>(&device);
 }
 
 LightSetting currentLightSetting(CZelvixUSBDevice& device) {
@@ -32,6 +33,8 @@ LightSetting currentLightSetting(CZelvixUSBDevice& device) {
         return mouse->profile().readLightInfo();
     if (auto* pad = dynamic_cast<CZelvixMousePadDevice*>(&device))
         return pad->profile().readLightInfo();
+    if (auto* headset = dynamic_cast<CZelvixHS6533Device*>(&device))
+        return headset->profile().readLightInfo();
     return {};
 }
 
@@ -55,6 +58,12 @@ bool storeLightSetting(CZelvixUSBDevice& device, const LightSetting& setting) {
         pad->applyLightingFromProfile();
         return true;
     }
+    if (auto* headset = dynamic_cast<CZelvixHS6533Device*>(&device)) {
+        headset->setLightSetting(light);
+        headset->saveProfile();
+        headset->applyLightingFromProfile();
+        return true;
+    }
     return false;
 }
 
@@ -65,6 +74,8 @@ int writeLightSetting(CZelvixUSBDevice& device) {
         return mouse->writeModeRecord();
     if (auto* pad = dynamic_cast<CZelvixMousePadDevice*>(&device))
         return pad->writeModeRecord(0);
+    if (auto* headset = dynamic_cast<CZelvixHS6533Device*>(&device))
+        return headset->writeModeRecord(0);
     return kNoLighting;
 }
 

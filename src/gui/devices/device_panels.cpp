@@ -1,5 +1,7 @@
 #include "gui/devices/device_panels.h"
 
+#include "gui/headset/magic_control_ui.h"
+#include "gui/headset/voice6533_control_ui.h"
 #include "gui/keys/key_set_control_ui.h"
 #include "gui/lighting/light_control_ui.h"
 #include "gui/macros/macro_control_ui.h"
@@ -34,6 +36,8 @@ constexpr PanelRow kPanels[] = {
     {"DeviceProfileItem", &makeDeviceProfilePanel},
     {"ShootControlItem", &makeShootControlPanel},
     {"LightControlItem", &makeLightControlPanel},
+    {"Voice6533ControlItem", &makeVoice6533Control},
+    {"MagicControlItem", &makeMagicControl},
 };
 
 } // namespace

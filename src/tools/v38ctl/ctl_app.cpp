@@ -72,7 +72,7 @@ Commands:
                               recoil image in hexadecimal; save writes the four patterns to the
                               attached mouse as the panel's save button does ("recoil R ok|failed")
   show KIND                   the attached device's layout and onboard record (KIND keyboard,
-                              mouse or mousepad)
+                              mouse, mousepad or headset)
   apply KIND                  write the kind's selected profile to the attached device
   set KIND SETTING VALUE...   change one setting in the selected profile and on the device, as the
                               window's control does

@@ -5,6 +5,9 @@
 #include "tools/v38ctl/mouse_command.h"
 #include "tools/v38ctl/mousepad_command.h"
 
+#include <iterator>
+#include <string>
+
 namespace v38::ctl {
 namespace {
 
@@ -24,17 +27,28 @@ constexpr FamilyCommands kFamilies[] = {
 
 using Member = decltype(&FamilyCommands::apply);
 
+// "keyboard, mouse, ... or headset", from the table so that a new family is named with the others.
+std::string kindList() {
+    std::string list;
+    const size_t count = std::size(kFamilies);
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0)
+            list += i + 1 == count ? " or " : ", ";
+        list += kFamilies[i].kind;
+    }
+    return list;
+}
+
 int dispatch(const char* command, Member member, const std::vector<std::string>& args, std::ostream& out,
              std::ostream& err) {
     if (args.empty()) {
-        err << "v38ctl " << command << ": no device kind given (keyboard, mouse or mousepad)\n";
+        err << "v38ctl " << command << ": no device kind given (" << kindList() << ")\n";
         return 2;
     }
     for (const FamilyCommands& family : kFamilies)
         if (args[0] == family.kind)
             return (family.*member)(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
-    err << "v38ctl " << command << ": unknown device kind \"" << args[0]
-        << "\" (keyboard, mouse or mousepad)\n";
+    err << "v38ctl " << command << ": unknown device kind \"" << args[0] << "\" (" << kindList() << ")\n";
     return 2;
 }
 

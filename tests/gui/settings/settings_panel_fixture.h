@@ -5,6 +5,7 @@
 #include "gui/app/main_wnd_fixture.h"
 
 #include "core/devices/device_job_queue.h"
+#include "core/devices/headset/zelvix_hs6533_device.h"
 #include "core/devices/keyboard/zelvix_keyboard_device.h"
 #include "core/devices/zelvix_mouse_device.h"
 #include "gui/devices/device_list_binding.h"
@@ -70,6 +71,8 @@ protected:
                 return keyboard->layout().keySlotCount() > 0;
             if (auto* mouse = dynamic_cast<CZelvixMouseDevice*>(page->device()))
                 return mouse->layout().infoRead && !mouse->stages().empty();
+            if (auto* headset = dynamic_cast<CZelvixHS6533Device*>(page->device()))
+                return headset->audioPanel().view().started;
             return false;
         };
         if (!QTest::qWaitFor(attached, kWaitMs) ||

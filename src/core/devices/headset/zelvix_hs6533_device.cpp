@@ -181,7 +181,7 @@ int CZelvixHS6533Device::commitAndReloadProfile() {
     if (!profile_.lightConfigPath().empty())
         profile_.loadLightConfig(profile_.lightConfigPath());
     applyLightingFromProfile();
-    std::lock_guard guard(audioLock_);
+    AudioChange change(*this);
     loadAudioSettingsLocked();
     return kLinkOk;
 }
@@ -192,6 +192,7 @@ void CZelvixHS6533Device::loadDefaultProfile() {
     profile_.setProfilePath(path);
     applyLightingFromProfile();
     {
+        // refreshPanel below publishes the loaded settings.
         std::lock_guard guard(audioLock_);
         loadAudioSettingsLocked();
     }
@@ -209,6 +210,7 @@ void CZelvixHS6533Device::loadNameLists() {
 void CZelvixHS6533Device::refreshPanel() {
     loadNameLists();
     lightingPanel().lightInfoChanged();
+    AudioChange change(*this);
 }
 
 // Lighting.
@@ -312,25 +314,30 @@ void CZelvixHS6533Device::refreshPowerState() {
 // Audio.
 
 int CZelvixHS6533Device::startAudio() {
-    std::lock_guard guard(audioLock_);
+    AudioChange change(*this);
     if (audio_.started())
         return audio_.available() ? 1 : 0;
     return audio_.start(settings_, bands_);
 }
 
 int CZelvixHS6533Device::readAudioState() {
-    std::lock_guard guard(audioLock_);
+    AudioChange change(*this);
     return audio_.readState(settings_, bands_);
 }
 
 HeadsetAudioView CZelvixHS6533Device::audioView() const {
     std::lock_guard guard(audioLock_);
+    return audioViewLocked();
+}
+
+HeadsetAudioView CZelvixHS6533Device::audioViewLocked() const {
     HeadsetAudioView view;
     view.settings = settings_;
     view.settings.customEqSelectIndex = selectedCurve_;
     view.bands = bands_;
     view.curveNames = curves_.names();
     view.selectedCurve = selectedCurve_;
+    view.started = audio_.started();
     view.available = audio_.available();
     for (int f = 0; f < kAudioFeatureCount; ++f) {
         view.features[static_cast<size_t>(f)] = audio_.featureState(static_cast<AudioFeature>(f));
@@ -342,13 +349,21 @@ HeadsetAudioView CZelvixHS6533Device::audioView() const {
     return view;
 }
 
+CZelvixHS6533Device::AudioChange::AudioChange(CZelvixHS6533Device& device)
+    : device_(device), guard_(device.audioLock_) {}
+
+CZelvixHS6533Device::AudioChange::~AudioChange() {
+    // Still under the lock: views are published in the order the changes were made.
+    device_.audioPanel_.publish(device_.audioViewLocked());
+}
+
 int CZelvixHS6533Device::applyBandsLocked(const EqBands& bands) {
     bands_ = bands;
     return audio_.writeEqualiser(&bands_);
 }
 
 int CZelvixHS6533Device::applyAudioFromProfile() {
-    std::lock_guard guard(audioLock_);
+    AudioChange change(*this);
     int first = 1;
     auto keep = [&first](int result) {
         if (first == 1 && result != 1)
@@ -365,7 +380,7 @@ int CZelvixHS6533Device::applyAudioFromProfile() {
 }
 
 int CZelvixHS6533Device::selectEqualiser(int type) {
-    std::lock_guard guard(audioLock_);
+    AudioChange change(*this);
     if (type == kCustomEqType) {
         const int curve = curves_.contains(selectedCurve_) ? selectedCurve_ : 0;
         if (!curves_.contains(curve))
@@ -385,7 +400,7 @@ int CZelvixHS6533Device::selectEqualiser(int type) {
 }
 
 int CZelvixHS6533Device::setBand(int band, int value) {
-    std::lock_guard guard(audioLock_);
+    AudioChange change(*this);
     if (band < 0 || band >= static_cast<int>(kEqBandCount))
         return kHeadsetBadArgument;
     if (settings_.eqType != kCustomEqType) {
@@ -405,7 +420,7 @@ int CZelvixHS6533Device::setBand(int band, int value) {
 }
 
 int CZelvixHS6533Device::selectCustomEqualiser(int index) {
-    std::lock_guard guard(audioLock_);
+    AudioChange change(*this);
     if (!curves_.contains(index))
         return kHeadsetBadArgument;
     selectedCurve_ = index;
@@ -416,7 +431,7 @@ int CZelvixHS6533Device::selectCustomEqualiser(int index) {
 }
 
 int CZelvixHS6533Device::saveCustomEqualiser(const std::string& name) {
-    std::lock_guard guard(audioLock_);
+    AudioChange change(*this);
     if (name.empty()) {
         if (!curves_.replaceBands(selectedCurve_, bands_))
             return kHeadsetBadArgument;
@@ -433,7 +448,7 @@ int CZelvixHS6533Device::saveCustomEqualiser(const std::string& name) {
 }
 
 int CZelvixHS6533Device::deleteCustomEqualiser(int index) {
-    std::lock_guard guard(audioLock_);
+    AudioChange change(*this);
     if (!curves_.remove(index))
         return kHeadsetBadArgument;
     int result = 1;
@@ -452,7 +467,7 @@ int CZelvixHS6533Device::deleteCustomEqualiser(int index) {
 }
 
 int CZelvixHS6533Device::setMicEnabled(bool on) {
-    std::lock_guard guard(audioLock_);
+    AudioChange change(*this);
     const int result = audio_.writeMicMuted(!on);
     if (result == 1) {
         settings_.micInSelect = on ? 1 : 0;
@@ -462,7 +477,7 @@ int CZelvixHS6533Device::setMicEnabled(bool on) {
 }
 
 int CZelvixHS6533Device::setMicVolume(int volume) {
-    std::lock_guard guard(audioLock_);
+    AudioChange change(*this);
     if (volume < 0 || volume > 100)
         return kHeadsetBadArgument;
     const int result = audio_.writeMicVolume(volume, micLevel_);
@@ -474,7 +489,7 @@ int CZelvixHS6533Device::setMicVolume(int volume) {
 }
 
 int CZelvixHS6533Device::setMonitorEnabled(bool on) {
-    std::lock_guard guard(audioLock_);
+    AudioChange change(*this);
     const int result = audio_.writeMonitorMuted(!on);
     if (result == 1) {
         settings_.micMonitorSelect = on ? 1 : 0;
@@ -484,7 +499,7 @@ int CZelvixHS6533Device::setMonitorEnabled(bool on) {
 }
 
 int CZelvixHS6533Device::setMonitorVolume(int volume) {
-    std::lock_guard guard(audioLock_);
+    AudioChange change(*this);
     if (volume < 0 || volume > 100)
         return kHeadsetBadArgument;
     const int result = audio_.writeMonitorVolume(volume, monitorLevel_);
@@ -496,7 +511,7 @@ int CZelvixHS6533Device::setMonitorVolume(int volume) {
 }
 
 int CZelvixHS6533Device::setMagicEnabled(bool on) {
-    std::lock_guard guard(audioLock_);
+    AudioChange change(*this);
     const int result = audio_.writeMagicEnabled(on);
     settings_.magicEnable = on ? 1 : 0;
     storeSettingsLocked();
@@ -504,7 +519,7 @@ int CZelvixHS6533Device::setMagicEnabled(bool on) {
 }
 
 int CZelvixHS6533Device::selectMagicVoice(int type) {
-    std::lock_guard guard(audioLock_);
+    AudioChange change(*this);
     if (type < 1 || type > 4)
         return kHeadsetBadArgument;
     const int result = audio_.writeMagicType(type);

@@ -13,6 +13,7 @@
 #include "core/devices/headset/eq_curve_store.h"
 #include "core/devices/headset/headset_audio.h"
 #include "core/devices/headset/headset_led_report.h"
+#include "core/devices/headset/headset_panel_state.h"
 #include "core/devices/mousepad/pad_mode_record.h"
 #include "core/devices/zelvix_usb_device.h"
 #include "core/lighting/device_lighting.h"
@@ -34,19 +35,6 @@ using HeadsetModeRecord = PadRecordBytes;
 
 // Result of an audio operation given an argument outside its range; nothing was changed.
 constexpr int kHeadsetBadArgument = -1;
-
-// What the audio panels and tools show of the headset.
-struct HeadsetAudioView {
-    HeadsetSystemSettings settings;
-    EqBands bands{};
-    std::vector<std::string> curveNames;
-    int selectedCurve = -1; // -1: no custom curve selected
-    bool available = false;
-    std::array<AudioFeatureState, kAudioFeatureCount> features{};
-    std::array<std::string, kAudioFeatureCount> featureNotes; // why a feature is not applied, "" if unknown
-    std::string micLevel, monitorLevel; // the layer's level after the last volume change
-    std::string startupMessage;
-};
 
 class CZelvixHS6533Device : public CZelvixUSBDevice,
                             public ProfileAbility,
@@ -111,6 +99,8 @@ public:
     // effect). 1 when the layer took all, else the first failing result.
     int applyAudioFromProfile();
     HeadsetAudioView audioView() const;
+    // The view the voice and voice-effect panels show, published after every audio change.
+    HeadsetPanelState& audioPanel() { return audioPanel_; }
 
     // Equaliser type 1-12 (a preset, its factory bands) or 13 (the selected custom curve).
     int selectEqualiser(int type);
@@ -145,6 +135,20 @@ private:
     void loadAudioSettingsLocked();
     void storeSettingsLocked();
     int applyBandsLocked(const EqBands& bands);
+    HeadsetAudioView audioViewLocked() const;
+
+    // Holds the audio lock for one change; on leaving, the panels get the changed view.
+    class AudioChange {
+    public:
+        explicit AudioChange(CZelvixHS6533Device& device);
+        ~AudioChange();
+        AudioChange(const AudioChange&) = delete;
+        AudioChange& operator=(const AudioChange&) = delete;
+
+    private:
+        CZelvixHS6533Device& device_;
+        std::lock_guard<std::mutex> guard_;
+    };
 
     CHs6533Profiledata profile_;
     DeviceLighting lighting_;
@@ -164,6 +168,7 @@ private:
     EqCurveStore curves_;
     int selectedCurve_ = -1;
     std::string micLevel_, monitorLevel_;
+    HeadsetPanelState audioPanel_;
 };
 
 } // namespace v38

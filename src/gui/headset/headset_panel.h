@@ -1,0 +1,67 @@
+// The base of the headset's audio panels: they show the view the headset object publishes after every
+// audio change, run each change on the page's job queue with the same operation the command-line
+// tool calls, and say in a status line when the audio layer did not take it.
+#pragma once
+
+#include "core/devices/headset/headset_panel_state.h"
+#include "gui/ui/panel_base.h"
+
+#include <QPointer>
+
+#include <atomic>
+#include <functional>
+
+class QLabel;
+
+namespace v38 {
+
+class CZelvixHS6533Device;
+class DeviceJobQueue;
+class DevicePage;
+struct DevicePanelContext;
+
+class HeadsetPanel : public PanelBase, public HeadsetPanelListener {
+    Q_OBJECT
+public:
+    // statusName: the panel's status line.
+    HeadsetPanel(const DevicePanelContext& context, CZelvixHS6533Device* headset, HeadsetPanelPart part,
+                 const char* statusName, QWidget* parent);
+    ~HeadsetPanel() override;
+
+    void headsetPanelChanged(const HeadsetPanelState& state) override;
+
+    // The text id a result shows in the status line; null clears it.
+    using ResultText = const char* (*)(int result);
+    // An audio write's result: 1 says nothing, the others that the layer did not take it.
+    static const char* audioResultText(int result);
+
+protected:
+    // Runs the operation on the queue; resultText gives what the status line says of its result, and
+    // done (if any) gets the result on the panel's thread.
+    void run(std::function<int(CZelvixHS6533Device&)> operation, ResultText resultText = &audioResultText,
+             std::function<void(int)> done = {});
+    // The headset's last published view, shown by the derived panel.
+    void refresh();
+    virtual void showView(const HeadsetAudioView& view) = 0;
+
+    // Enables the group and shows the note under it when the feature cannot be used.
+    void showOffer(const HeadsetAudioView& view, AudioFeature feature, const char* group, const char* note);
+    // The panel's own note, shown when the audio layer did not start at all (said once, not per feature).
+    void showLayerNote(const HeadsetAudioView& view, const char* note);
+    void showStatus(const char* textId);
+
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // The headset while the page still holds it: the page lets its device go before the panels go.
+    CZelvixHS6533Device* liveHeadset() const;
+
+    QPointer<DevicePage> m_page;
+    CZelvixHS6533Device* m_headset;
+    DeviceJobQueue* m_jobs;
+    HeadsetPanelPart m_part;
+    const char* m_statusName;
+    std::atomic<bool> m_refreshQueued{false};
+};
+
+} // namespace v38
