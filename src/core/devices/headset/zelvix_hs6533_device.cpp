@@ -1,6 +1,7 @@
 #include "core/devices/headset/zelvix_hs6533_device.h"
 
 #include "core/audio/process_audio_conf_lib.h"
+#include "core/devices/mousepad/pad_record_link.h"
 #include "core/lighting/default_light_names.h"
 #include "core/lighting/keyboard_light_names.h"
 #include "core/platform/data_folders.h"
@@ -67,19 +68,12 @@ int CZelvixHS6533Device::adoptOnboardRecord() {
     if (!link.isOpen())
         return kLinkFailed;
     uint8_t slot = 0;
-    int result = link.readSettings(&slot, 1, 0);
-    // Read into a scratch record: a failed read leaves the mirror as it was.
-    std::array<uint8_t, kPadRecordReadSize> read{};
-    if (result == kLinkOk)
-        result =
-            link.readSettings(read.data(), read.size(), static_cast<uint16_t>(slot * kPadRecordReadStride));
+    HeadsetModeRecord record{};
+    const int result = readActivePadRecord(link, record, slot);
     if (result != kLinkOk) {
         debugOutput("headset: the onboard record was not read " + std::to_string(result));
         return result;
     }
-    HeadsetModeRecord record{};
-    std::copy_n(read.begin(), record.size(), record.begin());
-    record[pad_record::kSlot] = slot;
     {
         std::lock_guard guard(mirrorLock_);
         mirror_ = record;
@@ -101,6 +95,7 @@ int CZelvixHS6533Device::writeModeRecord(int slot, int, int, int, int) {
     if (slot < 0 || static_cast<size_t>(slot) * kPadRecordWriteStride > 0xFFFF)
         return kLinkRefused;
     DeviceLink& link = commandLink();
+    // A closed link sends nothing, not even the sequence's end, and leaves the mirror as it was.
     if (!link.isOpen())
         return kLinkFailed;
     HeadsetModeRecord record{};
@@ -109,16 +104,7 @@ int CZelvixHS6533Device::writeModeRecord(int slot, int, int, int, int) {
         record = composePadRecord(mirror_, profile_.readLightInfo(), valueList_, static_cast<uint8_t>(slot));
         mirror_ = record;
     }
-    int result = link.beginSequence();
-    if (result != kLinkOk)
-        return result;
-    result = link.writeSettings(record.data(), record.size(),
-                                static_cast<uint16_t>(static_cast<size_t>(slot) * kPadRecordWriteStride));
-    // The sequence is closed whatever the write did.
-    const int end = link.endSequence();
-    if (result != kLinkOk)
-        return result;
-    return end;
+    return writePadRecord(link, record, slot);
 }
 
 // Profile.

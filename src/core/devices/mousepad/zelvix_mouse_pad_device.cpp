@@ -1,5 +1,6 @@
 #include "core/devices/mousepad/zelvix_mouse_pad_device.h"
 
+#include "core/devices/mousepad/pad_record_link.h"
 #include "core/lighting/default_light_names.h"
 #include "core/lighting/keyboard_light_names.h"
 #include "core/platform/data_folders.h"
@@ -71,19 +72,12 @@ int CZelvixMousePadDevice::adoptOnboardRecord() {
     if (!link.isOpen())
         return kLinkFailed;
     uint8_t slot = 0;
-    int result = link.readSettings(&slot, 1, 0);
-    // Read into a scratch record: a failed read leaves the mirror as it was.
-    std::array<uint8_t, kPadRecordReadSize> read{};
-    if (result == kLinkOk)
-        result =
-            link.readSettings(read.data(), read.size(), static_cast<uint16_t>(slot * kPadRecordReadStride));
+    PadRecordBytes record{};
+    const int result = readActivePadRecord(link, record, slot);
     if (result != kLinkOk) {
         debugOutput("mouse pad: the onboard record was not read " + std::to_string(result));
         return result;
     }
-    PadRecordBytes record{};
-    std::copy_n(read.begin(), record.size(), record.begin());
-    record[pad_record::kSlot] = slot;
     {
         std::lock_guard guard(mirrorLock_);
         mirror_ = record;
@@ -105,7 +99,7 @@ int CZelvixMousePadDevice::writeModeRecord(int slot, int, int, int, int) {
     if (slot < 0 || static_cast<size_t>(slot) * kPadRecordWriteStride > 0xFFFF)
         return kLinkRefused;
     DeviceLink& link = commandLink();
-    // A closed link sends nothing, not even the sequence's end.
+    // A closed link sends nothing, not even the sequence's end, and leaves the mirror as it was.
     if (!link.isOpen())
         return kLinkFailed;
     PadRecordBytes record{};
@@ -114,16 +108,7 @@ int CZelvixMousePadDevice::writeModeRecord(int slot, int, int, int, int) {
         record = composePadRecord(mirror_, profile_.readLightInfo(), valueList_, static_cast<uint8_t>(slot));
         mirror_ = record;
     }
-    int result = link.beginSequence();
-    if (result != kLinkOk)
-        return result;
-    result = link.writeSettings(record.data(), record.size(),
-                                static_cast<uint16_t>(static_cast<size_t>(slot) * kPadRecordWriteStride));
-    // The sequence is closed whatever the write did.
-    const int end = link.endSequence();
-    if (result != kLinkOk)
-        return result;
-    return end;
+    return writePadRecord(link, record, slot);
 }
 
 // Profile.
