@@ -92,7 +92,7 @@ int CZelvixMousePadDevice::adoptOnboardRecord() {
     const LightSetting light = adoptPadRecord(record, profile_.readLightInfo(), valueList_);
     profile_.writeLightInfo(light);
     lighting_.applyLightInfo(light);
-    profile_.save();
+    saveProfile();
     return kLinkOk;
 }
 
@@ -171,6 +171,7 @@ void CZelvixMousePadDevice::loadNameLists() {
 void CZelvixMousePadDevice::refreshPanel() {
     loadNameLists();
     lightingPanel().lightInfoChanged();
+    panelRefresh().profileShown();
 }
 
 // Lighting.
