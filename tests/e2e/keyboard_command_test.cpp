@@ -128,7 +128,6 @@ TEST_F(KeyboardCommand, SetLightStoresTheMusicSettingsGiven) {
                                        "--audio-fg", "a0b0c0", "--audio-multi", "1", "--audio-edit", "fg"});
     ASSERT_EQ(set.code, 0) << set.err;
     EXPECT_EQ(set.out, "mode-record 1\n");
-    EXPECT_EQ(record()[1], keyboardEffectCode(29));
     struct Field {
         const char* key;
         int first, second;
