@@ -372,8 +372,15 @@ void CLightControlUI::applyLayoutRules(int effect) {
               rules.shown == ShownGroup::SideLight);
     showGroup(findControl(QStringLiteral("light_combo_AudiomodeSelectLayout")),
               rules.shown == ShownGroup::MusicMode);
-    if (auto* tabs = findControlAs<QStackedWidget>(QStringLiteral("light_color_tablayout")))
+    if (auto* tabs = findControlAs<QStackedWidget>(QStringLiteral("light_color_tablayout"))) {
         tabs->setCurrentIndex(std::min(rules.colourPage, tabs->count() - 1));
+        // Only the page shown takes room: the taller music page would otherwise make the lighting
+        // page scroll.
+        for (int i = 0; i < tabs->count(); ++i)
+            tabs->widget(i)->setSizePolicy(
+                i == tabs->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                i == tabs->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    }
     const DirectionTextIds texts = directionTextIds(rules.texts);
     setControlTextId(findControl(QStringLiteral("deng_FXL_check")),
                      QString::fromUtf8(texts.first.data(), qsizetype(texts.first.size())));
