@@ -793,6 +793,7 @@ void CLightControlUI::sameModeClicked() {
         const SyncMode mode = syncModeOf(kind, source.selectItem);
         if (mode == SyncMode::None)
             return;
+        syncLightState().setLighting(mode, source);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, source, mode] {

@@ -48,3 +48,49 @@ TEST(SameLighting, TheRecordKeepsEverythingButTheEffect) {
 
 } // namespace
 } // namespace v38
+
+namespace v38 {
+namespace {
+
+// The shared frame, stepped with time as a parameter: one tick per 2 ms, a step when the speed's
+// tick count is reached.
+TEST(SyncLightState, StepsFollowTheSpeedAndBrightnessScalesTheFrame) {
+    using namespace std::chrono_literals;
+    struct Case {
+        SyncMode mode;
+        int speed, brightness;
+        int ticksPerStep;
+        uint32_t firstValue;
+    };
+    const Case cases[] = {
+        {SyncMode::Static, 4, 4, 7, syncLedValue(10, 20, 30, 255)},
+        {SyncMode::Static, 0, 2, 28, syncLedValue(10, 20, 30, 135)},
+        {SyncMode::Static, 2, 0, 18, syncLedValue(10, 20, 30, 0)},
+        {SyncMode::Off, 4, 4, 7, syncLedValue(0, 0, 0, 0)},
+        {SyncMode::Breathing, 4, 0, 7, syncLedValue(10, 20, 30, 0)},
+    };
+    for (const Case& c : cases) {
+        SyncLightState state;
+        LightSetting light;
+        light.light = static_cast<uint8_t>(c.brightness), light.speed = static_cast<uint8_t>(c.speed);
+        light.red = 10, light.green = 20, light.blue = 30;
+        state.setLighting(c.mode, light);
+        Clock::TimePoint now{};
+        int loops = 0;
+        std::optional<uint32_t> value;
+        for (; loops < 100 && !value; ++loops) {
+            now += 2ms;
+            value = state.advance(now);
+        }
+        ASSERT_TRUE(value.has_value()) << static_cast<int>(c.mode);
+        // The first loop only notes the clock.
+        EXPECT_EQ(loops, c.ticksPerStep + 1) << static_cast<int>(c.mode) << " speed " << c.speed;
+        EXPECT_EQ(*value, c.firstValue) << static_cast<int>(c.mode);
+    }
+    // Without a shared mode nothing is drawn.
+    SyncLightState idle;
+    EXPECT_FALSE(idle.advance(Clock::TimePoint{} + std::chrono::seconds(1)).has_value());
+}
+
+} // namespace
+} // namespace v38

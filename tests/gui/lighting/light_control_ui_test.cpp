@@ -6,6 +6,7 @@
 #include "core/devices/keyboard/zelvix_keyboard_device.h"
 #include "core/devices/light_setting_change.h"
 #include "core/lighting/keyboard_light_names.h"
+#include "core/lighting/light_tables.h"
 #include "core/lighting/mouse_light_names.h"
 #include "gui/devices/device_key_button_ui.h"
 #include "gui/devices/device_list_binding.h"
@@ -328,7 +329,21 @@ TEST_F(LightControlTest, SyncGivesTheOtherDeviceTheSameLighting) {
     EXPECT_FALSE(hidden(panel, "deng_same_mode"));
     window->sendNotify(panel->findControl("deng_same_mode"), notify::kClick);
     ASSERT_TRUE(QTest::qWaitFor([&] { return mouseEffect().selectItem == 1; }, kWaitMs));
-    EXPECT_EQ(mouseEffect().light, currentLightSetting(*page->device()).light);
+    const LightSetting keyboardLight = currentLightSetting(*page->device());
+    EXPECT_EQ(mouseEffect().light, keyboardLight.light);
+    // Both follow the one shared frame now: a colour cycle at the keyboard's brightness.
+    CZelvixUSBDevice* mouse = mousePage->device();
+    EXPECT_TRUE(mouse->commandLink().lightingHold());
+    EXPECT_TRUE(page->device()->commandLink().lightingHold());
+    const uint32_t intensity = BrightnessScale[keyboardLight.light % 5];
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mouse->getLedValue(0) >> 24 == intensity; }, kWaitMs));
+    const uint32_t first = mouse->getLedValue(0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mouse->getLedValue(0) != first; }, kWaitMs));
+    // A change by hand on the keyboard takes only the keyboard out.
+    choose(panel, "light_combo_modeSelect", 6);
+    ASSERT_TRUE(settled(panel));
+    EXPECT_FALSE(page->device()->commandLink().lightingHold());
+    EXPECT_TRUE(mouse->commandLink().lightingHold());
 }
 
 } // namespace
