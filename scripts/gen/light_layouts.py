@@ -70,6 +70,12 @@ def widget(cls, name, **props):
             prop(w, "focusPolicy", "enum", "Qt::StrongFocus")
         elif key == "focus":
             prop(w, "focusPolicy", "enum", value)
+        elif key == "shortcombo":
+            # The longest item would otherwise set the combo's (and the panel's) narrowest width.
+            prop(w, "sizeAdjustPolicy", "enum", "QComboBox::AdjustToMinimumContentsLengthWithIcon")
+            prop(w, "minimumContentsLength", "number", value)
+        elif key == "wrap":
+            prop(w, "wordWrap", "bool", value)
         else:
             raise KeyError(key)
     return w
@@ -103,38 +109,60 @@ def container(name, cls="QHBoxLayout", spacing=8, margins=(0, 0, 0, 0), role=Non
     return w, lay
 
 
+# Field labels share one width so the controls line up; narrow enough for the panel to sit beside the
+# profile panel.
+LABEL_WIDTH = 80
+
+
 def field_row(name, label_id, control):
     w, lay = container(name)
-    add(lay, widget("QLabel", name + "_label", role="field", textid=label_id, minw=96))
+    add(lay, widget("QLabel", name + "_label", role="field", textid=label_id, minw=LABEL_WIDTH))
     add(lay, control)
     return w, lay
 
 
 def slider_row(name, label_id, slider_name, tip):
     w, lay = container(name)
-    add(lay, widget("QLabel", name + "_label", role="field", textid=label_id, minw=96))
+    add(lay, widget("QLabel", name + "_label", role="field", textid=label_id, minw=LABEL_WIDTH))
     s = add(lay, widget("QSlider", slider_name, slider=4, tooltipid=tip))
     add(lay, widget("QLabel", slider_name + "_value", role="value", text="0"))
     return w
 
 
-def colour_edits(prefix, names, tips):
+def colour_edits(prefix, names, tips, width=48):
     w, lay = container(prefix + "edits", spacing=6)
     for name, label, tip in zip(names, "RGB", tips):
         add(lay, widget("QLabel", name + "_label", role="field", text=label))
-        add(lay, widget("QLineEdit", name, maxlen=3, fixed=(48, 28), tooltipid=tip))
+        add(lay, widget("QLineEdit", name, maxlen=3, fixed=(width, 28), tooltipid=tip))
     return w, lay
 
 
-def swatches(prefix, colours, tip, checkable=False, group=None):
-    w, lay = container(prefix + "swatches", spacing=6)
-    for n, colour in enumerate(colours):
-        props = dict(role="swatch", colour=colour, style=f"background: {colour};", tooltipid=tip,
-                     focus="Qt::StrongFocus")
-        if checkable:
-            props.update(checkable=True, group=group)
-        add(lay, widget("QPushButton", f"{prefix}{n}", **props))
-    add(lay, spacer(prefix + "swatch_end"))
+# The presets in rows of per_row, so the colour column stays narrow.
+def swatches(prefix, colours, tip, per_row=4):
+    w, lay = container(prefix + "swatches", "QVBoxLayout", spacing=6)
+    for first in range(0, len(colours), per_row):
+        row, row_lay = container(f"{prefix}swatch_row_{first}", spacing=6)
+        for n in range(first, min(first + per_row, len(colours))):
+            add(row_lay, widget("QPushButton", f"{prefix}{n}", role="swatch", colour=colours[n],
+                                style=f"background: {colours[n]};", tooltipid=tip, focus="Qt::StrongFocus"))
+        add(row_lay, spacer(f"{prefix}swatch_row_{first}_end"))
+        add(lay, row)
+    return w
+
+
+# The swatch with its label above the component edits: one row would not fit beside the effect column.
+def colour_block(prefix, label_name, swatch_name, edit_names):
+    w, lay = container(prefix + "color_block", "QVBoxLayout", spacing=8)
+    row, row_lay = container(prefix + "color_row", spacing=10)
+    add(row_lay, widget("QLabel", label_name, role="field", textid="light_colour_text"))
+    add(row_lay, widget("QPushButton", swatch_name, role="swatch", tooltipid="light_colour_text",
+                        focus="Qt::NoFocus"))
+    add(row_lay, spacer(prefix + "color_row_end"))
+    add(lay, row)
+    edits, edits_lay = colour_edits(prefix, edit_names, ["light_red_tip", "light_green_tip", "light_blue_tip"],
+                                    width=44)
+    add(edits_lay, spacer(prefix + "edits_end"))
+    add(lay, edits)
     return w
 
 
@@ -142,47 +170,53 @@ def swatches(prefix, colours, tip, checkable=False, group=None):
 # (autoExclusive), not through a window-wide group name that would tie the pages together.
 def light_control():
     root = widget("QFrame", "light_control_root", role="panel")
-    top = layout("QHBoxLayout", "light_control_layout", 24, (16, 16, 16, 16))
+    top = layout("QHBoxLayout", "light_control_layout", 16, (12, 12, 12, 12))
     root.append(top)
 
     # Left: the effect and its settings.
-    effect, effect_lay = container("lighteffect_layout", "QVBoxLayout", 10)
+    effect, effect_lay = container("lighteffect_layout", "QVBoxLayout", 8)
     add(effect_lay, field_row("light_mode_row", "light_effect_text",
-                              widget("QComboBox", "light_combo_modeSelect", tooltipid="light_effect_text"))[0])
-    custom, custom_lay = container("lightcustom_layout", "QVBoxLayout", 8)
+                              widget("QComboBox", "light_combo_modeSelect", tooltipid="light_effect_text",
+                                     shortcombo=8))[0])
+    custom, custom_lay = container("lightcustom_layout", "QVBoxLayout", 6)
     add(custom_lay, field_row("light_custom_row", "light_custom_set_text",
                               widget("QComboBox", "light_combo_custommodeSelect",
-                                     tooltipid="light_custom_set_text"))[0])
+                                     tooltipid="light_custom_set_text", shortcombo=6))[0])
+    add(custom_lay, widget("QLabel", "light_custom_hint", role="note", textid="light_custom_hint_text", wrap=True))
     paint, paint_lay = container("light_custom_paint_row")
-    add(paint_lay, widget("QLabel", "light_custom_hint", role="note", textid="light_custom_hint_text"))
-    add(paint_lay, spacer("light_custom_paint_end"))
     add(paint_lay, widget("QPushButton", "custom_bright_color_btn", role="secondary",
                           textid="custom_bright_color_text"))
     add(paint_lay, widget("QPushButton", "custom_off_color_btn", role="secondary", textid="custom_off_color_text"))
+    add(paint_lay, spacer("light_custom_paint_end"))
     add(custom_lay, paint)
     add(effect_lay, custom)
     add(effect_lay, field_row("light_combo_ZZCCmodeSelectLayout", "light_side_light_text",
                               widget("QComboBox", "light_combo_ZZCCmodeSelect",
-                                     tooltipid="light_side_light_text"))[0])
+                                     tooltipid="light_side_light_text", shortcombo=6))[0])
     add(effect_lay, field_row("light_combo_AudiomodeSelectLayout", "light_audio_mode_text",
                               widget("QComboBox", "light_combo_audiomodeSelect",
-                                     tooltipid="light_audio_mode_text"))[0])
+                                     tooltipid="light_audio_mode_text", shortcombo=6))[0])
     add(effect_lay, slider_row("deng_light_layout", "light_brightness_text", "deng_light_slider",
                                "light_brightness_text"))
     add(effect_lay, slider_row("deng_speed_layout", "light_speed_text", "deng_speed_slider", "light_speed_text"))
+    # The two directions one above the other: their longest texts side by side do not fit.
     fx, fx_lay = container("deng_fx_layout")
-    add(fx_lay, widget("QLabel", "deng_fx_label", role="field", textid="light_direction_text", minw=96))
-    add(fx_lay, widget("QPushButton", "deng_FXL_check", role="segment", checkable=True, exclusive=True,
-                       textid="light_set_right_to_left_text"))
-    add(fx_lay, widget("QPushButton", "deng_FXR_check", role="segment", checkable=True, exclusive=True,
-                       textid="light_set_left_to_right_text"))
+    add(fx_lay, widget("QLabel", "deng_fx_label", role="field", textid="light_direction_text", minw=LABEL_WIDTH))
+    fx_options, fx_options_lay = container("deng_fx_options", "QVBoxLayout", 6)
+    add(fx_options_lay, widget("QPushButton", "deng_FXL_check", role="segment", checkable=True, exclusive=True,
+                               textid="light_set_right_to_left_text"))
+    add(fx_options_lay, widget("QPushButton", "deng_FXR_check", role="segment", checkable=True, exclusive=True,
+                               textid="light_set_left_to_right_text"))
+    add(fx_lay, fx_options)
     add(fx_lay, spacer("deng_fx_end"))
     add(effect_lay, fx)
-    options, options_lay = container("light_options_row")
+    options, options_lay = container("light_options_row", "QVBoxLayout", 6)
     add(options_lay, widget("QCheckBox", "deng_7color_check", textid="light_multicolour_text"))
-    add(options_lay, spacer("light_options_end"))
-    add(options_lay, widget("QPushButton", "deng_same_mode", role="secondary", textid="light_same_mode_text",
-                            tooltipid="light_same_mode_tip"))
+    same, same_lay = container("light_same_mode_row")
+    add(same_lay, widget("QPushButton", "deng_same_mode", role="secondary", textid="light_same_mode_text",
+                         tooltipid="light_same_mode_tip"))
+    add(same_lay, spacer("light_same_mode_end"))
+    add(options_lay, same)
     add(effect_lay, options)
     add(effect_lay, spacer("lighteffect_end", horizontal=False))
     add(top, effect)
@@ -190,43 +224,29 @@ def light_control():
     # Right: the colours (page 0) and the music colours (page 1).
     area, area_lay = container("light_color_layout", "QVBoxLayout", 8)
     tabs = widget("QStackedWidget", "light_color_tablayout")
-    page0, page0_lay = container("light_color_page", "QVBoxLayout", 10)
-    colour, colour_lay = container("deng_color_layout", "QVBoxLayout", 10)
-    row, row_lay = container("deng_color_row", spacing=10)
-    add(row_lay, widget("QLabel", "deng_color_label", role="field", textid="light_colour_text"))
-    add(row_lay, widget("QPushButton", "deng_colordp_btn", role="swatch", tooltipid="light_colour_text",
-                        focus="Qt::NoFocus"))
-    add(row_lay, colour_edits("deng_", ["deng_edit_R", "deng_edit_G", "deng_edit_B"],
-                              ["light_red_tip", "light_green_tip", "light_blue_tip"])[0])
-    add(row_lay, spacer("deng_color_row_end"))
-    add(colour_lay, row)
+    page0, page0_lay = container("light_color_page", "QVBoxLayout", 8)
+    colour, colour_lay = container("deng_color_layout", "QVBoxLayout", 8)
+    add(colour_lay, colour_block("deng_", "deng_color_label", "deng_colordp_btn",
+                                 ["deng_edit_R", "deng_edit_G", "deng_edit_B"]))
     add(colour_lay, swatches("color_option_", PANEL_PRESETS, "light_preset_tip"))
     add(page0_lay, colour)
     pallet, pallet_lay = container("colorpallet_layout", "QVBoxLayout")
     add(pallet_lay, widget("ColorPalette", "deng_Color_Pallet", tooltipid="light_picker_tip"))
     add(page0_lay, pallet)
-    ET.SubElement(tabs, "item")  # placeholder removed below
-    tabs.remove(tabs[-1])
     tabs.append(page0)
 
-    page1, page1_lay = container("light_audio_page", "QVBoxLayout", 10)
-    audio, audio_lay = container("light_audiocolor_layout", "QVBoxLayout", 10)
-    which, which_lay = container("audio_color_which")
+    page1, page1_lay = container("light_audio_page", "QVBoxLayout", 8)
+    audio, audio_lay = container("light_audiocolor_layout", "QVBoxLayout", 8)
+    which, which_lay = container("audio_color_which", spacing=6)
     add(which_lay, widget("QPushButton", "audio_BkColor_check", role="segment", checkable=True,
                           exclusive=True, textid="audio_bk_color_text", checked=True))
     add(which_lay, widget("QPushButton", "audio_FgColor_check", role="segment", checkable=True,
                           exclusive=True, textid="audio_fg_color_text"))
     add(which_lay, spacer("audio_which_end"))
-    add(which_lay, widget("QCheckBox", "deng_7audiocolor_check", textid="light_multicolour_text"))
     add(audio_lay, which)
-    arow, arow_lay = container("audio_color_row", spacing=10)
-    add(arow_lay, widget("QLabel", "deng_audiocolor_label", role="field", textid="light_colour_text"))
-    add(arow_lay, widget("QPushButton", "deng_audiocolordp_btn", role="swatch", tooltipid="light_colour_text",
-                         focus="Qt::NoFocus"))
-    add(arow_lay, colour_edits("deng_audio", ["deng_audioedit_R", "deng_audioedit_G", "deng_audioedit_B"],
-                               ["light_red_tip", "light_green_tip", "light_blue_tip"])[0])
-    add(arow_lay, spacer("audio_color_row_end"))
-    add(audio_lay, arow)
+    add(audio_lay, widget("QCheckBox", "deng_7audiocolor_check", textid="light_multicolour_text"))
+    add(audio_lay, colour_block("deng_audio", "deng_audiocolor_label", "deng_audiocolordp_btn",
+                                ["deng_audioedit_R", "deng_audioedit_G", "deng_audioedit_B"]))
     add(audio_lay, swatches("audiocolor_option_", PANEL_PRESETS, "light_preset_tip"))
     add(page1_lay, audio)
     apallet, apallet_lay = container("audiocolorpallet_layout", "QVBoxLayout")

@@ -2,6 +2,7 @@
 #include "core/hid/hid_backend.h"
 #include "core/lighting/keyboard_light_names.h"
 #include "core/platform/temp_folder.h"
+#include "core/profiles/json_file.h"
 #include "sim/keyboard_firmware.h"
 #include "sim/simulation.h"
 #include "tools/v38ctl/ctl_app.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 namespace v38::ctl {
@@ -112,6 +114,36 @@ TEST_F(KeyboardCommand, SetWritesTheProfilesChangeToTheKeyboard) {
     EXPECT_EQ(run(runKeyboardSet, {"custom-set", "5"}).code, 2);
 }
 
+// The lighting panel's music section: its settings go into the profile's AudioLightInfo, only the
+// ones given change, and the lighting record is written as before.
+TEST_F(KeyboardCommand, SetLightStoresTheMusicSettingsGiven) {
+    plug();
+    auto audioInfo = [this] {
+        for (const auto& file : std::filesystem::recursive_directory_iterator(home.file("data")))
+            if (file.path().extension() == ".Json")
+                return loadJsonFile(file.path().string())["Device"][0]["AudioLightInfo"];
+        return Json::Value();
+    };
+    Outcome set = run(runKeyboardSet, {"light", "29", "--audio-mode", "2", "--audio-bg", "010203",
+                                       "--audio-fg", "a0b0c0", "--audio-multi", "1", "--audio-edit", "fg"});
+    ASSERT_EQ(set.code, 0) << set.err;
+    EXPECT_EQ(set.out, "mode-record 1\n");
+    struct Field {
+        const char* key;
+        int first, second;
+    };
+    const Field fields[] = {{"AudioMode", 2, 3},   {"BkColorR", 1, 1},       {"BkColorG", 2, 2},
+                            {"BkColorB", 3, 3},    {"FgColorR", 0xA0, 0xA0}, {"FgColorB", 0xC0, 0xC0},
+                            {"7ColorFlags", 1, 1}, {"ColorTypeFlags", 1, 0}};
+    Json::Value audio = audioInfo();
+    for (const Field& f : fields)
+        EXPECT_EQ(audio[f.key].asInt(), f.first) << f.key;
+    ASSERT_EQ(run(runKeyboardSet, {"light", "29", "--audio-mode", "3", "--audio-edit", "bg"}).code, 0);
+    audio = audioInfo();
+    for (const Field& f : fields)
+        EXPECT_EQ(audio[f.key].asInt(), f.second) << f.key;
+}
+
 TEST_F(KeyboardCommand, ApplyPrintsEachStepAndTheVerification) {
     plug(sim::KeyboardModel::Tenkeyless);
     Outcome apply = run(runKeyboardApply, {"--verify"});
@@ -137,6 +169,12 @@ TEST_F(KeyboardCommand, ErrorsSayWhatIsWrong) {
              Case{{"--simulate", "set", "keyboard", "polling", "4"}, 2, "polling takes a number from 0 to 3"},
              Case{{"--simulate", "set", "keyboard", "key", "126", "200004"}, 2, "from 0 to 125"},
              Case{{"--simulate", "set", "keyboard", "light", "31"}, 2, "EFFECT takes a number from 0 to 30"},
+             Case{{"--simulate", "set", "keyboard", "light", "29", "--audio-mode", "7"},
+                  2,
+                  "--audio-mode takes a number from 0 to 6"},
+             Case{{"--simulate", "set", "keyboard", "light", "29", "--audio-edit", "both"},
+                  2,
+                  "--audio-edit takes bg or fg"},
              Case{{"--simulate=keyboard:87", "set", "keyboard", "key", "38", "200004"},
                   1,
                   "no key at position 38"},

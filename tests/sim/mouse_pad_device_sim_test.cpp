@@ -4,12 +4,14 @@
 #include "core/devices/mousepad/zelvix_mouse_pad_device.h"
 #include "core/platform/data_folders.h"
 #include "core/platform/temp_folder.h"
+#include "core/profiles/json_file.h"
 #include "sim/device_layout.h"
 #include "sim/mouse_pad_firmware.h"
 #include "sim/simulation.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace v38::sim {
@@ -60,6 +62,30 @@ protected:
                              {std::begin(kPadBytes), std::end(kPadBytes)});
     }
 };
+
+// A pad that has not chosen a profile reads the shipped default profile; what changes is saved into
+// the user's folder and the shipped defaults stay as they are.
+TEST_F(MousePadDeviceTest, WithoutAChosenProfileChangesGoToTheUsersFolder) {
+    // A copy of the shipped defaults, so a fault could not reach the source tree.
+    std::filesystem::create_directories(home.file("res/DefaultData"));
+    for (const auto& file : std::filesystem::directory_iterator(V38_SOURCE_DIR "/DefaultData"))
+        std::filesystem::copy(file.path(), home.file("res/DefaultData/") + file.path().filename().string());
+    DeviceSetup padSetup = setup();
+    padSetup.folders = {home.path() + "data", home.path() + "res/"};
+    padSetup.currentProfileName = "";
+    CZelvixMousePadDevice pad(padSetup);
+    pad.commitAndReloadProfile();
+    const std::string shipped = pad.defaultProfilePath();
+    const std::string before = test::readText(shipped);
+    LightSetting light = pad.profile().readLightInfo();
+    light.selectItem = static_cast<uint8_t>(light.selectItem == 3 ? 2 : 3);
+    pad.setLightSetting(light);
+    pad.saveProfile();
+    EXPECT_EQ(test::readText(shipped), before);
+    EXPECT_EQ(pad.profile().profilePath(), pad.dataFolder() + "MousePad.Json");
+    EXPECT_EQ(loadJsonFile(pad.profile().profilePath())["Device"][0]["LightInfo"]["SelectItem"].asInt(),
+              light.selectItem);
+}
 
 TEST_F(MousePadDeviceTest, TheDeviceListMakesAPadObjectThatReadsTheInformationBlockOnAttach) {
     std::unique_ptr<CZelvixUSBDevice> object = makeDeviceObject(setup());

@@ -92,6 +92,40 @@ int changeLightSetting(CZelvixUSBDevice& device, const std::function<void(LightS
     return writeLightSetting(device);
 }
 
+bool hasAudioLightSetting(CZelvixUSBDevice& device) {
+    return dynamic_cast<CZelvixKeyboardDevice*>(&device) != nullptr;
+}
+
+AudioLightSetting currentAudioLightSetting(CZelvixUSBDevice& device) {
+    if (auto* keyboard = dynamic_cast<CZelvixKeyboardDevice*>(&device))
+        return keyboard->profile().readAudioLightInfo();
+    return {};
+}
+
+bool storeAudioLightSetting(CZelvixUSBDevice& device, const AudioLightSetting& setting) {
+    auto* keyboard = dynamic_cast<CZelvixKeyboardDevice*>(&device);
+    if (!keyboard)
+        return false;
+    AudioLightSetting audio = setting;
+    audio.audioMode = std::min<uint8_t>(audio.audioMode, 6);
+    audio.sevenColorFlags = audio.sevenColorFlags ? 1 : 0;
+    audio.colorTypeFlags = audio.colorTypeFlags ? 1 : 0;
+    keyboard->profile().writeAudioLightInfo(audio);
+    keyboard->saveProfile();
+    keyboard->applyLightingFromProfile();
+    return true;
+}
+
+int changeAudioLightSetting(CZelvixUSBDevice& device, const std::function<void(AudioLightSetting&)>& change) {
+    if (!hasAudioLightSetting(device))
+        return kNoLighting;
+    AudioLightSetting setting = currentAudioLightSetting(device);
+    if (change)
+        change(setting);
+    storeAudioLightSetting(device, setting);
+    return kLinkOk;
+}
+
 } // namespace v38
 
 namespace v38 {

@@ -29,6 +29,17 @@ int writeLightSetting(CZelvixUSBDevice& device);
 int changeLightSetting(CZelvixUSBDevice& device, const std::function<void(LightSetting&)>& change,
                        bool clearHold);
 
+// The music effect's settings ("AudioLightInfo"); only the keyboard has the music effect.
+bool hasAudioLightSetting(CZelvixUSBDevice& device);
+// The profile's AudioLightInfo (a default record for a device without the music effect).
+AudioLightSetting currentAudioLightSetting(CZelvixUSBDevice& device);
+// AudioLightInfo := setting (flags bounded to 0-1), the profile saved, the lighting engine given the
+// profile. Nothing goes to the device: the music effect is drawn by the host. False for a device
+// without the music effect.
+bool storeAudioLightSetting(CZelvixUSBDevice& device, const AudioLightSetting& setting);
+// Read AudioLightInfo, change it, store it. kNoLighting for a device without the music effect.
+int changeAudioLightSetting(CZelvixUSBDevice& device, const std::function<void(AudioLightSetting&)>& change);
+
 } // namespace v38
 
 namespace v38 {

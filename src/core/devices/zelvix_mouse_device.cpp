@@ -150,7 +150,7 @@ int CZelvixMouseDevice::adoptOnboardRecord() {
     const int stage = record[mouse_record::kActiveStage];
     if (stage < kMouseStageCount)
         profile_.writeActiveDpiStage(stage);
-    profile_.save();
+    saveProfile();
     return kMouseDone;
 }
 
@@ -208,7 +208,7 @@ void CZelvixMouseDevice::takePendingOnboardChange() {
     const int stage = pendingStage_.exchange(-1);
     if (stage >= 0 && stage < kMouseStageCount) {
         profile_.writeActiveDpiStage(stage);
-        profile_.save();
+        saveProfile();
     }
     panelRefreshPending_ = false;
 }
@@ -217,6 +217,7 @@ void CZelvixMouseDevice::refreshPanel() {
     takePendingOnboardChange();
     loadNameLists();
     lightingPanel().lightInfoChanged();
+    panelRefresh().profileShown();
 }
 
 std::vector<CZelvixMouseDevice::ApplyStep> CZelvixMouseDevice::applySelectedProfile() {

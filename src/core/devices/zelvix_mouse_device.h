@@ -9,6 +9,7 @@
 #include "core/devices/mouse/dpi_scale.h"
 #include "core/devices/mouse/mouse_layout.h"
 #include "core/devices/mouse/mouse_mode_record.h"
+#include "core/devices/profile_save.h"
 #include "core/devices/zelvix_usb_device.h"
 #include "core/lighting/device_lighting.h"
 #include "core/profiles/mouse_profile_data.h"
@@ -75,7 +76,7 @@ public:
     // The profile list's current profile identifier (its file is the data folder's name + ".Json");
     // commitAndReloadProfile loads it.
     void setProfileName(const std::string& name) override { profileName_ = name; }
-    void saveProfile() override { profile_.save(); }
+    void saveProfile() override { saveDeviceProfile(profile_, dataFolder(), profileName_, kindName()); }
     void loadDefaultProfile() override;
     void loadNameLists() override;
     int commitAndReloadProfile() override;

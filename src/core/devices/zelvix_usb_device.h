@@ -12,6 +12,7 @@
 #include "core/devices/device_setup.h"
 #include "core/devices/function_pages.h"
 #include "core/devices/input_sync.h"
+#include "core/devices/panel_refresh.h"
 #include "core/devices/power_panel.h"
 #include "core/lighting/device_lights.h"
 #include "core/lighting/frame_sender.h"
@@ -85,6 +86,8 @@ public:
     const DeviceLights& lights() const { return lights_; }
     FunctionPages& functionPages() { return functionPages_; }
     LightingPanelState& lightingPanel() { return lightingPanel_; }
+    // The settings panels' notice that the shown profile was replaced.
+    PanelRefresh& panelRefresh() { return panelRefresh_; }
     void setLedValue(int index, uint32_t value) { lights_.setLedValue(index, value); }
     uint32_t getLedValue(int index) const { return lights_.getLedValue(index); }
     // Music lighting settings, kept for the lighting panel.
@@ -161,6 +164,7 @@ private:
     DeviceLights lights_;
     FunctionPages functionPages_;
     LightingPanelState lightingPanel_;
+    PanelRefresh panelRefresh_;
     std::atomic<bool> softwareLightingControl_{true};
     std::atomic<bool> repaintRequest_{true};
     std::atomic<bool> powerPollingPaused_{false};

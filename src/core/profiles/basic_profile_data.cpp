@@ -9,6 +9,7 @@
 #include "core/profiles/profile_fields.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace v38 {
@@ -112,9 +113,27 @@ bool CBasicProfiledata::save() {
     return saveDeviceEntry(Json::Value(deviceEntry_), profilePath_);
 }
 
+bool CBasicProfiledata::isDefaultDataPath(const std::string& path) const {
+    if (path.empty() || defaultProfilePath_.empty())
+        return false;
+    std::error_code error;
+    // Compared resolved, so "DefaultData/../DefaultData/x" or a link is caught as well.
+    const std::filesystem::path target = std::filesystem::weakly_canonical(path, error);
+    const std::filesystem::path defaults = std::filesystem::weakly_canonical(defaultProfilePath_, error);
+    if (error)
+        return false;
+    // The default profile itself, or any file beside it in the shipped "DefaultData" folder.
+    return target == defaults || (target.parent_path() == defaults.parent_path() &&
+                                  defaults.parent_path().filename() == "DefaultData");
+}
+
 bool CBasicProfiledata::saveDeviceEntry(const Json::Value& value, const std::string& path) {
     if (path.empty())
         return false;
+    if (isDefaultDataPath(path)) {
+        debugOutput("profile not saved: " + path + " is in the program's read-only default data");
+        return false;
+    }
     // Other processes change the same folder; a profile file that cannot be read is never replaced.
     FolderLock lock;
     Json::Value document;
@@ -137,6 +156,10 @@ bool CBasicProfiledata::saveScratchTo(const std::string& path) {
 }
 
 bool CBasicProfiledata::writeDocument(const Json::Value& document, const std::string& path) {
+    if (isDefaultDataPath(path)) {
+        debugOutput("profile not saved: " + path + " is in the program's read-only default data");
+        return false;
+    }
     return !path.empty() && writeJsonFile(path, document);
 }
 

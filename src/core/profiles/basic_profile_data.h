@@ -25,7 +25,8 @@ public:
     // loaded yet); the file on disk is then unchanged.
     virtual bool save();
     // Loads the file at path, sets "Device"[device index] to value and writes the whole document back;
-    // other members survive. A missing file is created with only "Device".
+    // other members survive. A missing file is created with only "Device". A path in the folder of
+    // the default profile (the program's read-only defaults) is refused.
     virtual bool saveDeviceEntry(const Json::Value& value, const std::string& path);
     virtual bool saveScratchTo(const std::string& path);
     virtual bool writeDocument(const Json::Value& document, const std::string& path);
@@ -35,6 +36,10 @@ public:
     const std::string& profilePath() const { return profilePath_; }
     void setDefaultProfilePath(const std::string& path);
     const std::string& defaultProfilePath() const { return defaultProfilePath_; }
+    // Whether path lies in the default profile's folder, which the program ships and never writes.
+    bool isDefaultDataPath(const std::string& path) const;
+    // Whether save() would write into that folder (a device that has not chosen a profile yet).
+    bool savesIntoDefaultData() const { return isDefaultDataPath(profilePath_); }
     void setLightConfigPath(const std::string& path);
     const std::string& lightConfigPath() const { return lightConfigPath_; }
     // Indexes above kMaxDeviceIndex are ignored.

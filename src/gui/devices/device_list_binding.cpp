@@ -1,9 +1,11 @@
 #include "gui/devices/device_list_binding.h"
 
 #include "core/devices/device_objects.h"
+#include "core/lighting/same_lighting.h"
 #include "core/platform/clock.h"
 #include "core/platform/data_folders.h"
 #include "gui/app/main_wnd.h"
+#include "gui/app/worker_slots.h"
 #include "gui/controls/colour_chooser.h"
 #include "gui/devices/device_option_ui.h"
 #include "gui/devices/device_page.h"
@@ -146,6 +148,13 @@ bool DeviceListBinding::showPage(const QString& kind, const QString& featureAndK
 void DeviceListBinding::startCapture(WorkerSlots& workers, int slot, MessageSink& sink) {
     if (m_capture)
         return;
+    // Synchronised lighting's shared frame, started with the capture at window initialisation.
+    workers.start(WorkerSlots::kSyncLightSlot, [this](std::stop_token token) {
+        runSyncLightThread(token, syncLightState(), systemClock(), [this] {
+            std::lock_guard guard(m_syncLock);
+            return m_syncDevices;
+        });
+    });
     m_capture = std::make_unique<CaptureThread>(m_list->interfaces(), sink, m_backend);
     CaptureThread* capture = m_capture.get();
     // The cycle runs in the worker slot; the wait between cycles ends as soon as a stop is asked.
@@ -194,6 +203,14 @@ QWidget* DeviceListBinding::devicePage(int devicePanelIndex) const {
 }
 
 void DeviceListBinding::entryCreated(int index) {
+    {
+        std::lock_guard guard(m_syncLock);
+        m_syncDevices.clear();
+        for (DeviceKindIndex kind :
+             {kKindIndexMouse, kKindIndexMousePad, kKindIndexHeadset, kKindIndexKeyboard})
+            for (CZelvixUSBDevice* device : m_list->family(kind))
+                m_syncDevices.push_back(device);
+    }
     if (!m_window)
         return;
     const DeviceEntry& entry = m_list->entry(static_cast<size_t>(index));

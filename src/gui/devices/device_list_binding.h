@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace v38 {
@@ -62,6 +63,10 @@ private:
     QtTimerService* m_timers;
     std::unique_ptr<DeviceList> m_list;
     std::unique_ptr<CaptureThread> m_capture;
+    // The device objects the synchronised-lighting thread writes its frame into (mouse, mouse pad,
+    // headset, keyboard), copied when an entry is made: the thread never reads the list itself.
+    std::mutex m_syncLock;
+    std::vector<CZelvixUSBDevice*> m_syncDevices;
     std::vector<QPointer<CDeviceOptionUI>> m_entries;
     std::vector<QPointer<CMpDevicePowerUI>> m_powers;
     std::vector<QPointer<QWidget>> m_pages;

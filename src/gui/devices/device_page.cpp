@@ -80,8 +80,10 @@ void DevicePage::detachDevice() {
     m_jobs.stop();
     if (m_keyPicture)
         m_keyPicture->detach();
-    if (m_device)
+    if (m_device) {
         m_device->functionPages().setListener(nullptr);
+        m_device->panelRefresh().removeAllListeners();
+    }
     m_device = nullptr;
 }
 
@@ -145,8 +147,8 @@ void DevicePage::buildFunctionPages() {
     m_keyFunctionSwitch = new QStackedWidget(first);
     m_keyFunctionSwitch->setObjectName(QStringLiteral("device_key_function_switch"));
     firstLayout->addWidget(m_keyFunctionSwitch, 3);
-    // Beside the profile panel a wide panel scrolls sideways rather than widening the window past its
-    // laid-out 1000 pixels.
+    // The panels beside the profile panel are laid out to fit the window's width; a panel taller than
+    // the page (a keyboard effect with all its groups shown) scrolls down instead of squeezing.
     for (const char* name : panels.keyFunctionTabs) {
         if (!name) {
             m_keyFunctionSwitch->addWidget(new QWidget(m_keyFunctionSwitch));
@@ -156,7 +158,8 @@ void DevicePage::buildFunctionPages() {
         scroller->setObjectName(QStringLiteral("key_function_scroller"));
         scroller->setFrameShape(QFrame::NoFrame);
         scroller->setWidgetResizable(true);
-        scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         scroller->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         scroller->setWidget(panelOrPlaceholder(name, scroller));
         m_keyFunctionSwitch->addWidget(scroller);

@@ -5,6 +5,8 @@
 #include "core/devices/light_setting_change.h"
 #include "core/devices/zelvix_usb_device.h"
 #include "core/lighting/colour_component.h"
+#include "core/lighting/same_lighting.h"
+#include "core/platform/debug_log.h"
 #include "gui/controls/colour_picker.h"
 #include "gui/devices/device_key_button_ui.h"
 #include "gui/devices/device_page.h"
@@ -51,10 +53,47 @@ constexpr Route<P> kRoutes[] = {
     {"return", "deng_edit_B", Plain, [](P& p, const N&, int) { p.componentEdited(2); }},
     {"click", "color_option_", RouteMatch::Indexed, [](P& p, const N&, int n) { p.colourOptionClicked(n); }},
     {"click", "custom_bright_color_btn", Plain, [](P& p, const N&, int) { p.paintSelectedKeys(true); }},
+    {"click", "deng_same_mode", Plain, [](P& p, const N&, int) { p.sameModeClicked(); }},
+    {"itemselect", "light_combo_audiomodeSelect", Plain, [](P& p, const N&, int) { p.audioModeChosen(); }},
+    {"selectchanged", "deng_7audiocolor_check", Plain,
+     [](P& p, const N&, int) { p.audioMulticolourChanged(); }},
+    {"selectchanged", "audio_BkColor_check", Plain, [](P& p, const N&, int) { p.audioColourTypeChosen(); }},
+    {"selectchanged", "audio_FgColor_check", Plain, [](P& p, const N&, int) { p.audioColourTypeChosen(); }},
+    {"colorchanged", "deng_audioColor_Pallet", Plain,
+     [](P& p, const N&, int) { p.audioPaletteColourPicked(); }},
+    {"click", "audiocolor_option_", RouteMatch::Indexed,
+     [](P& p, const N&, int n) { p.audioColourOptionClicked(n); }},
+    {"killfocus", "deng_audioedit_R", Plain, [](P& p, const N&, int) { p.audioComponentEdited(0); }},
+    {"killfocus", "deng_audioedit_G", Plain, [](P& p, const N&, int) { p.audioComponentEdited(1); }},
+    {"killfocus", "deng_audioedit_B", Plain, [](P& p, const N&, int) { p.audioComponentEdited(2); }},
+    {"return", "deng_audioedit_R", Plain, [](P& p, const N&, int) { p.audioComponentEdited(0); }},
+    {"return", "deng_audioedit_G", Plain, [](P& p, const N&, int) { p.audioComponentEdited(1); }},
+    {"return", "deng_audioedit_B", Plain, [](P& p, const N&, int) { p.audioComponentEdited(2); }},
     {"click", "custom_off_color_btn", Plain, [](P& p, const N&, int) { p.paintSelectedKeys(false); }},
 };
 
 const char* const kEditNames[] = {"deng_edit_R", "deng_edit_G", "deng_edit_B"};
+const char* const kAudioEditNames[] = {"deng_audioedit_R", "deng_audioedit_G", "deng_audioedit_B"};
+constexpr int kAudioModeNoColours = 3;
+
+quint32 argbOf(uint8_t red, uint8_t green, uint8_t blue) {
+    return 0xFF000000u | quint32{red} << 16 | quint32{green} << 8 | blue;
+}
+
+// The colour the music controls edit: the foreground with the colour type flag set.
+quint32 editedAudioColour(const AudioLightSetting& audio) {
+    return audio.colorTypeFlags ? argbOf(audio.fgRed, audio.fgGreen, audio.fgBlue)
+                                : argbOf(audio.bkRed, audio.bkGreen, audio.bkBlue);
+}
+
+void setEditedAudioColour(AudioLightSetting& audio, quint32 argb) {
+    const auto red = static_cast<uint8_t>(argb >> 16), green = static_cast<uint8_t>(argb >> 8),
+               blue = static_cast<uint8_t>(argb);
+    if (audio.colorTypeFlags)
+        audio.fgRed = red, audio.fgGreen = green, audio.fgBlue = blue;
+    else
+        audio.bkRed = red, audio.bkGreen = green, audio.bkBlue = blue;
+}
 
 quint32 argbOf(const LightSetting& light) {
     return 0xFF000000u | quint32{light.red} << 16 | quint32{light.green} << 8 | light.blue;
@@ -98,6 +137,7 @@ CLightControlUI::CLightControlUI(const DevicePanelContext& context, QWidget* par
         m_severalDevices = m_device->lightingPanel().severalDevicesVisible();
         // No job of this panel runs yet: the profile can be read here.
         showLightInfo(currentLightSetting(*m_device));
+        SetAudioLightInfo(currentAudioLightSetting(*m_device));
     } else {
         applyLayoutRules(selectedEffect());
     }
@@ -332,8 +372,15 @@ void CLightControlUI::applyLayoutRules(int effect) {
               rules.shown == ShownGroup::SideLight);
     showGroup(findControl(QStringLiteral("light_combo_AudiomodeSelectLayout")),
               rules.shown == ShownGroup::MusicMode);
-    if (auto* tabs = findControlAs<QStackedWidget>(QStringLiteral("light_color_tablayout")))
+    if (auto* tabs = findControlAs<QStackedWidget>(QStringLiteral("light_color_tablayout"))) {
         tabs->setCurrentIndex(std::min(rules.colourPage, tabs->count() - 1));
+        // Only the page shown takes room: the taller music page would otherwise make the lighting
+        // page scroll.
+        for (int i = 0; i < tabs->count(); ++i)
+            tabs->widget(i)->setSizePolicy(
+                i == tabs->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                i == tabs->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    }
     const DirectionTextIds texts = directionTextIds(rules.texts);
     setControlTextId(findControl(QStringLiteral("deng_FXL_check")),
                      QString::fromUtf8(texts.first.data(), qsizetype(texts.first.size())));
@@ -385,16 +432,19 @@ void CLightControlUI::changeLighting(std::function<void(LightSetting&)> change, 
     ++m_pendingJobs;
     const bool posted = m_jobs->post([self, device, change = std::move(change), clearHold] {
         std::optional<LightSetting> stored;
+        std::optional<AudioLightSetting> storedAudio;
         if (hasLightSetting(*device)) {
             if (change)
                 changeLightSetting(*device, change, clearHold);
             stored = currentLightSetting(*device);
         }
+        if (hasAudioLightSetting(*device))
+            storedAudio = currentAudioLightSetting(*device);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, stored] {
+            [self, stored, storedAudio] {
                 if (self)
-                    self->finishJob(stored);
+                    self->finishJob(stored, storedAudio);
             },
             Qt::QueuedConnection);
     });
@@ -402,12 +452,17 @@ void CLightControlUI::changeLighting(std::function<void(LightSetting&)> change, 
         --m_pendingJobs;
 }
 
-void CLightControlUI::finishJob(const std::optional<LightSetting>& stored) {
+void CLightControlUI::finishJob(const std::optional<LightSetting>& stored,
+                                const std::optional<AudioLightSetting>& storedAudio) {
     if (m_pendingJobs > 0)
         --m_pendingJobs;
     // A later change is on its way: showing this record now would undo what the person just did.
-    if (m_pendingJobs == 0 && stored)
+    if (m_pendingJobs != 0)
+        return;
+    if (stored)
         showLightInfo(*stored);
+    if (storedAudio)
+        SetAudioLightInfo(*storedAudio);
 }
 
 void CLightControlUI::colourKeys(std::vector<int> positions, bool lit) {
@@ -581,6 +636,176 @@ void CLightControlUI::paintSelectedKeys(bool lit) {
             positions.push_back(position);
     }
     colourKeys(std::move(positions), lit);
+}
+
+// The music section.
+
+void CLightControlUI::SetAudioLightInfo(const AudioLightSetting& audio) {
+    m_audio = audio;
+    if (QComboBox* box = combo("light_combo_audiomodeSelect"))
+        box->setCurrentIndex(audio.audioMode < box->count() ? audio.audioMode : -1);
+    auto* background = findControlAs<QAbstractButton>(QStringLiteral("audio_BkColor_check"));
+    auto* foreground = findControlAs<QAbstractButton>(QStringLiteral("audio_FgColor_check"));
+    auto* seven = findControlAs<QAbstractButton>(QStringLiteral("deng_7audiocolor_check"));
+    const bool editsForeground = audio.colorTypeFlags != 0;
+    if (background)
+        background->setChecked(!editsForeground);
+    if (foreground)
+        foreground->setChecked(editsForeground);
+    // The seven colours replace the foreground only; on the background page the flag keeps its state.
+    if (seven) {
+        seven->setEnabled(editsForeground);
+        if (editsForeground)
+            seven->setChecked(audio.sevenColorFlags != 0);
+    }
+    const quint32 argb = editedAudioColour(audio);
+    showAudioColour(argb);
+    const bool colours = audio.audioMode != kAudioModeNoColours;
+    setGroup(findControl(QStringLiteral("light_audiocolor_layout")), colours);
+    setGroup(findControl(QStringLiteral("audiocolorpallet_layout")), colours);
+}
+
+void CLightControlUI::showAudioColour(quint32 argb) {
+    const int values[] = {int(argb >> 16 & 0xFF), int(argb >> 8 & 0xFF), int(argb & 0xFF)};
+    for (int i = 0; i < 3; ++i)
+        if (auto* edit = findControlAs<QLineEdit>(QLatin1String(kAudioEditNames[i])))
+            edit->setText(QString::number(values[i]));
+    if (auto* picker = findControlAs<CColorPaletteUI>(QStringLiteral("deng_audioColor_Pallet")))
+        picker->setSelectedColour(argb);
+    m_audioSwatch = argb;
+    if (QWidget* swatch = findControl(QStringLiteral("deng_audiocolordp_btn")))
+        swatch->setStyleSheet(swatchStyle(argb));
+}
+
+AudioLightSetting CLightControlUI::GetAudioLightInfo(bool takeSwatch) {
+    AudioLightSetting audio = m_audio;
+    QComboBox* box = combo("light_combo_audiomodeSelect");
+    auto* background = findControlAs<QAbstractButton>(QStringLiteral("audio_BkColor_check"));
+    auto* foreground = findControlAs<QAbstractButton>(QStringLiteral("audio_FgColor_check"));
+    auto* seven = findControlAs<QAbstractButton>(QStringLiteral("deng_7audiocolor_check"));
+    if (!box || !background || !foreground || !seven) {
+        debugOutput("GetAudioLightInfo control is NULL");
+        return audio;
+    }
+    audio.audioMode = static_cast<uint8_t>(std::max(box->currentIndex(), 0));
+    audio.sevenColorFlags = seven->isChecked() ? 1 : 0;
+    // Both options may be checked for a moment while the person switches: the one just chosen wins.
+    const bool toBackground =
+        background->isChecked() && (audio.colorTypeFlags != 0 || !foreground->isChecked());
+    audio.colorTypeFlags = toBackground ? 0 : 1;
+    if (takeSwatch)
+        setEditedAudioColour(audio, m_audioSwatch);
+    return audio;
+}
+
+quint32 CLightControlUI::GetLightAudioColor(int n) {
+    QWidget* option = findControl(QStringLiteral("audiocolor_option_%1").arg(n));
+    if (!option)
+        return 0;
+    const QColor colour(option->property("colour").toString());
+    return colour.isValid() ? colour.rgb() | 0xFF000000u : 0;
+}
+
+void CLightControlUI::changeAudio(const AudioLightSetting& audio) {
+    SetAudioLightInfo(audio);
+    CZelvixUSBDevice* device = liveDevice();
+    if (!device || !m_jobs)
+        return;
+    QPointer<CLightControlUI> self(this);
+    ++m_pendingJobs;
+    const bool posted = m_jobs->post([self, device, audio] {
+        changeAudioLightSetting(*device, [&audio](AudioLightSetting& stored) { stored = audio; });
+        const AudioLightSetting stored = currentAudioLightSetting(*device);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, stored] {
+                if (self)
+                    self->finishJob(std::nullopt, stored);
+            },
+            Qt::QueuedConnection);
+    });
+    if (!posted)
+        --m_pendingJobs;
+}
+
+void CLightControlUI::audioModeChosen() {
+    changeAudio(GetAudioLightInfo(true));
+}
+
+void CLightControlUI::audioMulticolourChanged() {
+    changeAudio(GetAudioLightInfo(true));
+}
+
+void CLightControlUI::audioColourTypeChosen() {
+    // The reading switches the colour type; showing it brings the other colour into the controls.
+    changeAudio(GetAudioLightInfo(false));
+}
+
+void CLightControlUI::audioPaletteColourPicked() {
+    AudioLightSetting audio = GetAudioLightInfo(true);
+    auto* picker = findControlAs<CColorPaletteUI>(QStringLiteral("deng_audioColor_Pallet"));
+    setEditedAudioColour(audio, picker ? picker->selectedColour() : 0xFF000000u);
+    changeAudio(audio);
+}
+
+void CLightControlUI::audioColourOptionClicked(int n) {
+    const quint32 argb = GetLightAudioColor(n);
+    if (!argb)
+        return;
+    AudioLightSetting audio = GetAudioLightInfo(true);
+    setEditedAudioColour(audio, argb);
+    if (audio.colorTypeFlags)
+        audio.sevenColorFlags = 0;
+    changeAudio(audio);
+}
+
+void CLightControlUI::audioComponentEdited(int component) {
+    auto* edit = findControlAs<QLineEdit>(QLatin1String(kAudioEditNames[component]));
+    if (!edit)
+        return;
+    const uint8_t value = colourComponentFromText(edit->text().toStdString());
+    edit->setText(QString::number(value));
+    AudioLightSetting audio = GetAudioLightInfo(false);
+    uint8_t* target = audio.colorTypeFlags ? (component == 0   ? &audio.fgRed
+                                              : component == 1 ? &audio.fgGreen
+                                                               : &audio.fgBlue)
+                                           : (component == 0   ? &audio.bkRed
+                                              : component == 1 ? &audio.bkGreen
+                                                               : &audio.bkBlue);
+    *target = value;
+    if (audio.colorTypeFlags)
+        audio.sevenColorFlags = 0;
+    changeAudio(audio);
+}
+
+// Synchronised lighting.
+
+void CLightControlUI::sameModeClicked() {
+    CZelvixUSBDevice* current = liveDevice();
+    if (!current || !m_jobs)
+        return;
+    QPointer<CLightControlUI> self(this);
+    const DeviceKindIndex kind = m_kind;
+    // The current device's record is read on its own queue, then every device page of the window runs
+    // the change on its queue, so no device is touched by two threads at once.
+    m_jobs->post([self, current, kind] {
+        const LightSetting source = currentLightSetting(*current);
+        const SyncMode mode = syncModeOf(kind, source.selectItem);
+        if (mode == SyncMode::None)
+            return;
+        syncLightState().setLighting(mode, source);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, source, mode] {
+                if (!self || !self->m_page)
+                    return;
+                for (DevicePage* page : self->m_page->window()->findChildren<DevicePage*>())
+                    if (CZelvixUSBDevice* device = page->device())
+                        page->jobs().post(
+                            [device, source, mode] { joinSameLighting(*device, source, mode); });
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 } // namespace v38

@@ -69,7 +69,15 @@ public:
     void setDirection(int flag);
     void setSeveralDevices(bool several);
     void applyLayoutRules(int effect);
-    // Reads the device's LightInfo (on the job queue) and shows it.
+    // The music section: the music effect's mode, its background and foreground colours and the
+    // seven-colour flag ("AudioLightInfo"). The colour type flag says which colour the controls edit.
+    void SetAudioLightInfo(const AudioLightSetting& audio);
+    // The setting as the controls show it; with takeSwatch the swatch's colour becomes the colour the
+    // colour type names.
+    AudioLightSetting GetAudioLightInfo(bool takeSwatch);
+    // The music preset's colour (0xFFRRGGBB), 0 when there is no such control.
+    quint32 GetLightAudioColor(int n);
+    // Reads the device's LightInfo and AudioLightInfo (on the job queue) and shows them.
     void refresh();
     // Device jobs of this panel still queued or running.
     int pendingJobs() const { return m_pendingJobs; }
@@ -91,6 +99,15 @@ public:
     void paintSelectedKeys(bool lit);
     void pictureSelectionEnded();
     void keyClicked(int position);
+    // The music section's actions.
+    void audioModeChosen();
+    void audioMulticolourChanged();
+    void audioColourTypeChosen();
+    void audioPaletteColourPicked();
+    void audioColourOptionClicked(int n);
+    void audioComponentEdited(int component);
+    // Synchronised lighting: every connected device takes this device's lighting.
+    void sameModeClicked();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -103,7 +120,11 @@ private:
     void changeLighting(std::function<void(LightSetting&)> change, bool clearHold);
     // The keyboard's per-key colours for positions: lit with LightInfo's colour, or dark.
     void colourKeys(std::vector<int> positions, bool lit);
-    void finishJob(const std::optional<LightSetting>& stored);
+    void finishJob(const std::optional<LightSetting>& stored,
+                   const std::optional<AudioLightSetting>& storedAudio = std::nullopt);
+    // Stores the music setting the controls now give (on the job queue) and shows it.
+    void changeAudio(const AudioLightSetting& audio);
+    void showAudioColour(quint32 argb);
     CZelvixUSBDevice* liveDevice() const;
     void fillTexts();
     void connectPicture(DevicePage* page);
@@ -115,6 +136,8 @@ private:
     DeviceKindIndex m_kind;
     bool m_severalDevices = false;
     int m_pendingJobs = 0;
+    AudioLightSetting m_audio;
+    quint32 m_audioSwatch = 0xFF000000u;
     QPointer<DevicePage> m_page;
 };
 

@@ -3,6 +3,7 @@
 #include "core/devices/device_job_queue.h"
 #include "core/devices/keyboard/zelvix_keyboard_device.h"
 #include "gui/devices/device_panels.h"
+#include "gui/settings/profile_watch.h"
 #include "gui/settings/setting_status.h"
 #include "gui/ui/language_texts.h"
 
@@ -158,7 +159,9 @@ QWidget* makeKeyboardSystemPanel(const DevicePanelContext& context, QWidget* par
     auto* keyboard = dynamic_cast<CZelvixKeyboardDevice*>(context.device);
     if (!keyboard || !context.jobs)
         return nullptr;
-    return new KeyboardSystemPanel(keyboard, context.jobs, parent);
+    auto* panel = new KeyboardSystemPanel(keyboard, context.jobs, parent);
+    new ProfileWatch(context, panel, [panel] { panel->refresh(); });
+    return panel;
 }
 
 } // namespace v38

@@ -5,6 +5,7 @@
 #include "core/devices/zelvix_mouse_device.h"
 #include "gui/controls/colour_chooser.h"
 #include "gui/devices/device_panels.h"
+#include "gui/settings/profile_watch.h"
 #include "gui/settings/setting_status.h"
 
 #include <QAbstractButton>
@@ -235,7 +236,9 @@ QWidget* makeMouseDpiPanel(const DevicePanelContext& context, QWidget* parent) {
     auto* mouse = dynamic_cast<CZelvixMouseDevice*>(context.device);
     if (!mouse || !context.jobs)
         return nullptr;
-    return new MouseDpiPanel(mouse, context.jobs, parent);
+    auto* panel = new MouseDpiPanel(mouse, context.jobs, parent);
+    new ProfileWatch(context, panel, [panel] { panel->refresh(); });
+    return panel;
 }
 
 } // namespace v38

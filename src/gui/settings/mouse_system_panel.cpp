@@ -3,6 +3,7 @@
 #include "core/devices/device_job_queue.h"
 #include "core/devices/zelvix_mouse_device.h"
 #include "gui/devices/device_panels.h"
+#include "gui/settings/profile_watch.h"
 #include "gui/settings/setting_status.h"
 #include "gui/ui/language_texts.h"
 
@@ -153,7 +154,9 @@ QWidget* makeMouseSystemPanel(const DevicePanelContext& context, QWidget* parent
     auto* mouse = dynamic_cast<CZelvixMouseDevice*>(context.device);
     if (!mouse || !context.jobs)
         return nullptr;
-    return new MouseSystemPanel(mouse, context.jobs, parent);
+    auto* panel = new MouseSystemPanel(mouse, context.jobs, parent);
+    new ProfileWatch(context, panel, [panel] { panel->refresh(); });
+    return panel;
 }
 
 } // namespace v38

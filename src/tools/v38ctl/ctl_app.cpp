@@ -99,7 +99,9 @@ Commands:
   set keyboard SETTING VALUE...
                               change the selected profile and write the change as the panel's
                               control does: light EFFECT [--light B] [--speed S] [--fx D]
-                              [--multi 0|1] [--rgb RRGGBB], key POSITION TTPPQQ (0-125; macros
+                              [--multi 0|1] [--rgb RRGGBB] and the music effect's [--audio-mode
+                              0-6] [--audio-bg RRGGBB] [--audio-fg RRGGBB] [--audio-multi 0|1]
+                              [--audio-edit bg|fg], key POSITION TTPPQQ (0-125; macros
                               are types 70 and 71), key-default POSITION, colour POSITION RRGGBB
                               (0-169, custom colours), polling 0-3, winlock 0|1, wflag 0|1,
                               6key 0|1, repeat RATE (0-255), repeat-delay 0-3

@@ -14,6 +14,7 @@
 #include "core/profiles/default_profiles.h"
 #include "core/profiles/profile_list.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <memory>
@@ -23,6 +24,8 @@ namespace {
 
 constexpr const char* kSetUsage =
     "usage: v38ctl set keyboard light EFFECT [--light B] [--speed S] [--fx D] [--multi 0|1] [--rgb RRGGBB]\n"
+    "         [--audio-mode 0-6] [--audio-bg RRGGBB] [--audio-fg RRGGBB] [--audio-multi 0|1] [--audio-edit "
+    "bg|fg]\n"
     "       | key POSITION TTPPQQ | key-default POSITION | colour POSITION RRGGBB | polling 0-3\n"
     "       | winlock 0|1 | wflag 0|1 | 6key 0|1 | repeat RATE | repeat-delay 0-3\n"
     "       | custom-set 0-4 | side-light 0-3\n";
@@ -244,6 +247,9 @@ int runKeyboardSet(const std::vector<std::string>& args, std::ostream& out, std:
     // Parse everything before the keyboard is touched.
     LightSetting light;
     bool lightGiven[5] = {};
+    // The music effect's settings ("AudioLightInfo"), as the lighting panel's music section sets them.
+    AudioLightSetting audio;
+    bool audioGiven[5] = {};
     int64_t value = 0, position = -1;
     uint8_t code[3] = {};
     enum class Kind { Light, Key, KeyDefault, Colour, System, CustomSet, SideLight } kind;
@@ -281,6 +287,30 @@ int runKeyboardSet(const std::vector<std::string>& args, std::ostream& out, std:
                     return rangeError(name, "six hexadecimal digits RRGGBB");
                 light.red = rgb[0], light.green = rgb[1], light.blue = rgb[2];
                 lightGiven[4] = true;
+            } else if (name == "--audio-mode") {
+                if (!number(text, 0, 6, value))
+                    return rangeError(name, "a number from 0 to 6");
+                audio.audioMode = static_cast<uint8_t>(value);
+                audioGiven[0] = true;
+            } else if (name == "--audio-bg" || name == "--audio-fg") {
+                uint8_t rgb[3];
+                if (!hexBytes(text, 3, rgb))
+                    return rangeError(name, "six hexadecimal digits RRGGBB");
+                if (name == "--audio-bg")
+                    audio.bkRed = rgb[0], audio.bkGreen = rgb[1], audio.bkBlue = rgb[2];
+                else
+                    audio.fgRed = rgb[0], audio.fgGreen = rgb[1], audio.fgBlue = rgb[2];
+                audioGiven[name == "--audio-bg" ? 1 : 2] = true;
+            } else if (name == "--audio-multi") {
+                if (!number(text, 0, 1, value))
+                    return rangeError(name, "0 or 1");
+                audio.sevenColorFlags = static_cast<uint8_t>(value);
+                audioGiven[3] = true;
+            } else if (name == "--audio-edit") {
+                if (text != "bg" && text != "fg")
+                    return rangeError(name, "bg or fg");
+                audio.colorTypeFlags = text == "fg" ? 1 : 0;
+                audioGiven[4] = true;
             } else {
                 err << "v38ctl: unknown light option: " << name << '\n';
                 return 2;
@@ -360,6 +390,21 @@ int runKeyboardSet(const std::vector<std::string>& args, std::ostream& out, std:
             current.multiColor = light.multiColor;
         if (lightGiven[4])
             current.red = light.red, current.green = light.green, current.blue = light.blue;
+        if (std::find(std::begin(audioGiven), std::end(audioGiven), true) != std::end(audioGiven)) {
+            // The music section's change: AudioLightInfo into the profile before the lighting is stored.
+            changeAudioLightSetting(*device, [&](AudioLightSetting& stored) {
+                if (audioGiven[0])
+                    stored.audioMode = audio.audioMode;
+                if (audioGiven[1])
+                    stored.bkRed = audio.bkRed, stored.bkGreen = audio.bkGreen, stored.bkBlue = audio.bkBlue;
+                if (audioGiven[2])
+                    stored.fgRed = audio.fgRed, stored.fgGreen = audio.fgGreen, stored.fgBlue = audio.fgBlue;
+                if (audioGiven[3])
+                    stored.sevenColorFlags = audio.sevenColorFlags;
+                if (audioGiven[4])
+                    stored.colorTypeFlags = audio.colorTypeFlags;
+            });
+        }
         storeLightSetting(*device, current);
         if (!writeRecord(*device, out, false))
             return refused(device->lastModeRecordCheck().result);

@@ -4,7 +4,9 @@
 
 #include "core/devices/device_job_queue.h"
 #include "core/devices/keyboard/zelvix_keyboard_device.h"
+#include "core/devices/light_setting_change.h"
 #include "core/lighting/keyboard_light_names.h"
+#include "core/lighting/light_tables.h"
 #include "core/lighting/mouse_light_names.h"
 #include "gui/devices/device_key_button_ui.h"
 #include "gui/devices/device_list_binding.h"
@@ -241,6 +243,115 @@ TEST_F(LightControlTest, MouseEffectsAndPresetColoursReachTheMouse) {
     EXPECT_EQ(record()[8], preset & 0xFF);
     EXPECT_EQ(panel->componentText(0), QString::number((preset >> 16) & 0xFF));
     EXPECT_EQ(panel->colourOption(99), 0u);
+}
+
+// The music section: each change is stored in the profile's AudioLightInfo, the colour controls edit
+// the background or the foreground, and mode 3 leaves no colour to choose.
+TEST_F(LightControlTest, TheMusicSectionStoresAudioLightInfo) {
+    CLightControlUI* panel = plug(sim::Identity::Keyboard, kKindIndexKeyboard);
+    ASSERT_NE(panel, nullptr);
+    auto* keyboard = dynamic_cast<CZelvixKeyboardDevice*>(page->device());
+    ASSERT_NE(keyboard, nullptr);
+    ASSERT_TRUE(settled(panel));
+    choose(panel, "light_combo_modeSelect", 29);
+    ASSERT_TRUE(settled(panel));
+    EXPECT_FALSE(hidden(panel, "light_combo_AudiomodeSelectLayout"));
+    auto stored = [&] {
+        AudioLightSetting audio;
+        page->jobs().post([&] { audio = keyboard->profile().readAudioLightInfo(); });
+        page->jobs().waitIdle();
+        return audio;
+    };
+
+    choose(panel, "light_combo_audiomodeSelect", 2);
+    ASSERT_TRUE(settled(panel));
+    EXPECT_EQ(stored().audioMode, 2);
+    // The background first: its colour from the edits.
+    window->sendNotify(panel->findControl("audio_BkColor_check"), notify::kSelectChanged);
+    typeInto(panel, "deng_audioedit_R", "300");
+    ASSERT_TRUE(settled(panel));
+    EXPECT_EQ(panel->findControlAs<QLineEdit>("deng_audioedit_R")->text(), "255");
+    AudioLightSetting audio = stored();
+    EXPECT_EQ(audio.colorTypeFlags, 0);
+    EXPECT_EQ(audio.bkRed, 255);
+    // Then the foreground: a preset takes the seven colours off.
+    auto* foreground = panel->findControlAs<QAbstractButton>("audio_FgColor_check");
+    foreground->setChecked(true);
+    window->sendNotify(foreground, notify::kSelectChanged);
+    ASSERT_TRUE(settled(panel));
+    EXPECT_TRUE(enabled(panel, "deng_7audiocolor_check"));
+    panel->findControlAs<QAbstractButton>("deng_7audiocolor_check")->setChecked(true);
+    window->sendNotify(panel->findControl("deng_7audiocolor_check"), notify::kSelectChanged);
+    ASSERT_TRUE(settled(panel));
+    EXPECT_EQ(stored().sevenColorFlags, 1);
+    window->sendNotify(panel->findControl("audiocolor_option_5"), notify::kClick);
+    ASSERT_TRUE(settled(panel));
+    audio = stored();
+    EXPECT_EQ(audio.colorTypeFlags, 1);
+    EXPECT_EQ(audio.sevenColorFlags, 0);
+    EXPECT_EQ((quint32{audio.fgRed} << 16 | quint32{audio.fgGreen} << 8 | audio.fgBlue),
+              panel->GetLightAudioColor(5) & 0xFFFFFF);
+    EXPECT_EQ(audio.bkRed, 255);
+
+    choose(panel, "light_combo_audiomodeSelect", 3);
+    ASSERT_TRUE(settled(panel));
+    EXPECT_FALSE(enabled(panel, "light_audiocolor_layout"));
+    EXPECT_FALSE(enabled(panel, "audiocolorpallet_layout"));
+}
+
+// With a keyboard and a mouse connected, the sync button gives the mouse the keyboard's lighting in
+// the mouse's own effect; an effect without a shared counterpart changes nothing.
+TEST_F(LightControlTest, SyncGivesTheOtherDeviceTheSameLighting) {
+    CLightControlUI* panel = plug(sim::Identity::Keyboard, kKindIndexKeyboard);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(backend->plug(sim::Identity::Mouse));
+    DeviceList& list = binding->list();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const int entry = list.entryOfKind(kKindIndexMouse);
+            return entry >= 0 && list.entry(static_cast<size_t>(entry)).visible;
+        },
+        kWaitMs));
+    QPointer<DevicePage> mousePage = qobject_cast<DevicePage*>(binding->devicePage(
+        list.entry(static_cast<size_t>(list.entryOfKind(kKindIndexMouse))).devicePanelIndex));
+    ASSERT_NE(mousePage, nullptr);
+    QTest::qWait(600); // past the mouse's attach
+    ASSERT_TRUE(settled(panel));
+    auto mouseEffect = [&] {
+        LightSetting light;
+        mousePage->jobs().post([&] { light = currentLightSetting(*mousePage->device()); });
+        mousePage->jobs().waitIdle();
+        return light;
+    };
+    const int before = mouseEffect().selectItem;
+    choose(panel, "light_combo_modeSelect", 7); // no shared counterpart
+    ASSERT_TRUE(settled(panel));
+    panel->sameModeClicked();
+    page->jobs().waitIdle();
+    QCoreApplication::processEvents();
+    mousePage->jobs().waitIdle();
+    EXPECT_EQ(mouseEffect().selectItem, before);
+
+    choose(panel, "light_combo_modeSelect", 4); // colour cycle
+    ASSERT_TRUE(settled(panel));
+    EXPECT_FALSE(hidden(panel, "deng_same_mode"));
+    window->sendNotify(panel->findControl("deng_same_mode"), notify::kClick);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mouseEffect().selectItem == 1; }, kWaitMs));
+    const LightSetting keyboardLight = currentLightSetting(*page->device());
+    EXPECT_EQ(mouseEffect().light, keyboardLight.light);
+    // Both follow the one shared frame now: a colour cycle at the keyboard's brightness.
+    CZelvixUSBDevice* mouse = mousePage->device();
+    EXPECT_TRUE(mouse->commandLink().lightingHold());
+    EXPECT_TRUE(page->device()->commandLink().lightingHold());
+    const uint32_t intensity = BrightnessScale[keyboardLight.light % 5];
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mouse->getLedValue(0) >> 24 == intensity; }, kWaitMs));
+    const uint32_t first = mouse->getLedValue(0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mouse->getLedValue(0) != first; }, kWaitMs));
+    // A change by hand on the keyboard takes only the keyboard out.
+    choose(panel, "light_combo_modeSelect", 6);
+    ASSERT_TRUE(settled(panel));
+    EXPECT_FALSE(page->device()->commandLink().lightingHold());
+    EXPECT_TRUE(mouse->commandLink().lightingHold());
 }
 
 } // namespace

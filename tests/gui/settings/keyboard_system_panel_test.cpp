@@ -64,5 +64,34 @@ TEST_F(KeyboardSystemPanelTest, ARefusedWriteIsShownAndTheKeyboardKeepsItsValue)
     EXPECT_TRUE(status->text().contains("-102")) << status->text().toStdString();
 }
 
+// Another profile taking over while the panel is shown (here the profile file changed, then applied as
+// choosing it in the profile list does): the panel shows the new values without being opened again.
+TEST_F(KeyboardSystemPanelTest, AProfileSwitchWhileShownShowsTheNewValues) {
+    ASSERT_NE(open(sim::Identity::Keyboard, kKindIndexKeyboard, "keyboard", "system"), nullptr);
+    auto* panel = page->findChild<KeyboardSystemPanel*>();
+    ASSERT_NE(panel, nullptr);
+    auto* keyboard = dynamic_cast<CZelvixKeyboardDevice*>(page->device());
+    ASSERT_NE(keyboard, nullptr);
+    const KeyboardSystemSettings before = keyboard->systemSettings();
+    KeyboardSystemSettings after = before;
+    after.pollingRate = before.pollingRate == 1 ? 2 : 1;
+    after.winFlag = before.winFlag ? 0 : 1;
+    after.repeatDelay = before.repeatDelay == 3 ? 0 : 3;
+    page->jobs().post([keyboard, after] {
+        keyboard->profile().writeKeyboardSystemSettings(after);
+        keyboard->saveProfile();
+        keyboard->applySelectedProfile();
+    });
+    settle();
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_TRUE(
+        control<QAbstractButton>(panel, QStringLiteral("polling_rate_option_%1").arg(after.pollingRate))
+            ->isChecked());
+    EXPECT_EQ(control<QAbstractButton>(panel, "winlockflag_option")->isChecked(), after.winFlag != 0);
+    EXPECT_TRUE(
+        control<QAbstractButton>(panel, QStringLiteral("repeat_delay_check_%1").arg(after.repeatDelay))
+            ->isChecked());
+}
+
 } // namespace
 } // namespace v38

@@ -29,8 +29,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(data.isValid());
         ::setenv("V38_DATA_HOME", data.path().toUtf8().constData(), 1);
-        // A device without a chosen profile keeps its changes in the default profile: give the test
-        // its own copy of the default data, so no run leaves its changes to the next.
+        // The test's own copy of the default data, so no run depends on what another left behind.
         const QString defaults = data.path() + "/resources/DefaultData/";
         ASSERT_TRUE(QDir().mkpath(defaults));
         for (const QString& name : QDir(QStringLiteral(V38_SOURCE_DIR "/DefaultData")).entryList(QDir::Files))

@@ -82,7 +82,7 @@ int CZelvixHS6533Device::adoptOnboardRecord() {
     const LightSetting light = adoptPadRecord(record, profile_.readLightInfo(), valueList_);
     profile_.writeLightInfo(light);
     lighting_.applyLightInfo(light);
-    profile_.save();
+    saveProfile();
     return kLinkOk;
 }
 
@@ -150,7 +150,7 @@ void CZelvixHS6533Device::storeSettingsLocked() {
     profile_.writeHeadsetSystemSettings(s);
     profile_.writeWorkingEqBands(bands_);
     curves_.store(profile_);
-    profile_.save();
+    saveProfile();
 }
 
 std::vector<ProfileApplyStep> CZelvixHS6533Device::applySelectedProfile() {
@@ -196,7 +196,10 @@ void CZelvixHS6533Device::loadNameLists() {
 void CZelvixHS6533Device::refreshPanel() {
     loadNameLists();
     lightingPanel().lightInfoChanged();
-    AudioChange change(*this);
+    {
+        AudioChange change(*this);
+    }
+    panelRefresh().profileShown();
 }
 
 // Lighting.

@@ -15,6 +15,7 @@
 #include "core/devices/headset/headset_led_report.h"
 #include "core/devices/headset/headset_panel_state.h"
 #include "core/devices/mousepad/pad_mode_record.h"
+#include "core/devices/profile_save.h"
 #include "core/devices/zelvix_usb_device.h"
 #include "core/lighting/device_lighting.h"
 #include "core/lighting/frame_sender.h"
@@ -57,7 +58,7 @@ public:
     std::string profileName() const override { return profileName_; }
     void setProfileName(const std::string& name) override { profileName_ = name; }
     std::vector<ProfileApplyStep> applySelectedProfile() override;
-    void saveProfile() override { profile_.save(); }
+    void saveProfile() override { saveDeviceProfile(profile_, dataFolder(), profileName_, kindName()); }
     void loadDefaultProfile() override;
     void loadNameLists() override;
     int commitAndReloadProfile() override;

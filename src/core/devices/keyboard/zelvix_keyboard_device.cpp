@@ -215,6 +215,7 @@ std::vector<ProfileApplyStep> CZelvixKeyboardDevice::applySelectedProfile() {
 void CZelvixKeyboardDevice::refreshPanel() {
     // The panels re-read the object; they are attached by the window.
     lightingPanel().lightInfoChanged();
+    panelRefresh().profileShown();
 }
 
 void CZelvixKeyboardDevice::postPanelRefresh() {

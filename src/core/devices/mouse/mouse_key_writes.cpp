@@ -92,7 +92,7 @@ void CZelvixMouseDevice::repairMacroBindings() {
     }
     if (changed) {
         profile_.writeKeyList(keyList_);
-        profile_.save();
+        saveProfile();
     }
 }
 

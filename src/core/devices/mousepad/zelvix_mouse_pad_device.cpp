@@ -86,7 +86,7 @@ int CZelvixMousePadDevice::adoptOnboardRecord() {
     const LightSetting light = adoptPadRecord(record, profile_.readLightInfo(), valueList_);
     profile_.writeLightInfo(light);
     lighting_.applyLightInfo(light);
-    profile_.save();
+    saveProfile();
     return kLinkOk;
 }
 
@@ -156,6 +156,7 @@ void CZelvixMousePadDevice::loadNameLists() {
 void CZelvixMousePadDevice::refreshPanel() {
     loadNameLists();
     lightingPanel().lightInfoChanged();
+    panelRefresh().profileShown();
 }
 
 // Lighting.

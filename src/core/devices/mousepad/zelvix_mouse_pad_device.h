@@ -6,6 +6,7 @@
 
 #include "core/devices/device_abilities.h"
 #include "core/devices/mousepad/pad_mode_record.h"
+#include "core/devices/profile_save.h"
 #include "core/devices/zelvix_usb_device.h"
 #include "core/lighting/device_lighting.h"
 #include "core/profiles/basic_profile_data.h"
@@ -36,7 +37,7 @@ public:
     void setProfileFilePaths() override;
     std::string profileName() const override { return profileName_; }
     void setProfileName(const std::string& name) override { profileName_ = name; }
-    void saveProfile() override { profile_.save(); }
+    void saveProfile() override { saveDeviceProfile(profile_, dataFolder(), profileName_, kindName()); }
     void loadDefaultProfile() override;
     void loadNameLists() override;
     int commitAndReloadProfile() override;
