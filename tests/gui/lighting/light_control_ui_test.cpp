@@ -31,6 +31,7 @@ protected:
         ASSERT_TRUE(home.isValid());
         setenv("V38_DATA_HOME", home.path().toUtf8().constData(), 1);
         MainWndTest::SetUp();
+        useOwnDefaultData();
         backend = std::make_shared<sim::VirtualHidBackend>();
         binding = std::make_unique<DeviceListBinding>(*window, backend);
         createAndInit();
@@ -39,6 +40,7 @@ protected:
         binding.reset();
         MainWndTest::TearDown();
         unsetenv("V38_DATA_HOME");
+        unsetenv("V38_RESOURCE_DIR");
     }
 
     // Plugs the device and waits for its page; the panel of that page.
