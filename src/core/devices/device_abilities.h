@@ -2,6 +2,7 @@
 // ability. Callers ask for an ability at run time (abilityOf) instead of calling empty operations.
 #pragma once
 
+#include "core/macros/macro_name_list.h"
 #include "core/profiles/default_key_tables.h"
 #include "core/profiles/profile_records.h"
 
@@ -40,6 +41,8 @@ public:
     virtual void revertKeyAssignments() = 0;
     // Bytes of macro memory the device reported (0 before its layout was read).
     virtual int macroCapacity() const = 0;
+    // The macros' names as the device last read them (loadNameLists).
+    virtual MacroNameList& macroNameList() = 0;
 };
 
 constexpr int kKeyRefused = -401;

@@ -199,6 +199,7 @@ void CZelvixMouseDevice::loadNameLists() {
         for (const MacroEntry& entry : store.readList())
             macroNames_.push_back(entry.name);
     }
+    macroNameList_.set(macroNames_);
     // The shipped names file overrides the built-in list when it holds this model's list.
     const std::vector<uint8_t> shipped = readShippedEffectCodes(defaultDataFolder(), modelIndex());
     valueList_ = shipped.empty() ? mouseLightValueList() : std::vector<int>(shipped.begin(), shipped.end());

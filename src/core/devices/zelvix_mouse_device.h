@@ -69,6 +69,7 @@ public:
     int setKeyDefault(int position) override;
     void revertKeyAssignments() override;
     int macroCapacity() const override { return static_cast<int>(layout_.macroCapacity()); }
+    MacroNameList& macroNameList() override { return macroNameList_; }
 
     // ProfileAbility.
     void setProfileFilePaths() override;
@@ -182,6 +183,7 @@ private:
     MouseSystemSettings settings_;
     std::vector<int> valueList_;
     std::vector<std::string> macroNames_;
+    MacroNameList macroNameList_;
     std::string profileName_;
     int selectedKey_ = -1;
     int screenWidth_ = 1920;

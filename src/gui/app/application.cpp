@@ -104,7 +104,7 @@ void printAppUsage(std::ostream& out) {
            "                        headset) and one of its features (light, key, macro, system,\n"
            "                        cursor, voice, magic, virtual; recoil: the mouse's recoil panel;\n"
            "                        palette: the lighting page with the colour palette open);\n"
-           "                        key:N also selects key N\n"
+           "                        key:N also selects key N, macro:N the macro N (from 0)\n"
            "  --language LANG       use that language for this run (en, cn or its name in the list)\n"
            "  --hidden              start in the tray (for the desktop's autostart)\n"
            "  --screenshot FILE     render the main window to a PNG file once it is laid out, then exit\n"

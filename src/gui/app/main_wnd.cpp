@@ -309,6 +309,9 @@ void CMainWnd::applyLanguage(int index) {
         const LanguageEntry& entry = list.at(index);
         loadLanguageTexts(list, index);
         reloadTexts();
+        // Texts the panels compose themselves (list items, key names, captions) follow at once.
+        QEvent changed(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(this, &changed);
         if (!m_settings.writeLanguageId(entry.id))
             debugOutput("language not saved");
     }

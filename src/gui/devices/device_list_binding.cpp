@@ -1,5 +1,6 @@
 #include "gui/devices/device_list_binding.h"
 
+#include "core/devices/device_abilities.h"
 #include "core/devices/device_objects.h"
 #include "core/lighting/same_lighting.h"
 #include "core/platform/clock.h"
@@ -11,6 +12,7 @@
 #include "gui/devices/device_page.h"
 #include "gui/devices/mp_device_power_ui.h"
 #include "gui/devices/qt_timer_service.h"
+#include "gui/macros/macro_control_ui.h"
 #include "gui/ui/language_texts.h"
 #include "gui/ui/window_message.h"
 
@@ -124,21 +126,31 @@ bool DeviceListBinding::showPage(const QString& kind, const QString& featureAndK
     if (!tab || !tab->isVisibleTo(page))
         return false;
     tab->click();
-    if (!key.isEmpty()) {
+    // "macro:1" also selects the second macro of the list, with its steps.
+    if (!key.isEmpty() && feature.compare(QLatin1String("macro"), Qt::CaseInsensitive) == 0) {
+        auto* macros = page->findChild<CMacroControlUI*>(QStringLiteral("MacroControlItem"));
+        bool isNumber = false;
+        const int index = key.toInt(&isNumber);
+        if (!macros || !isNumber || index < 0 || index >= macros->macroCount())
+            return false;
+        macros->selectMacro(index);
+    } else if (!key.isEmpty()) {
+        // A key's function is known once the device has attached (its layout and profile read).
+        if (KeyTableAbility* table = abilityOf<KeyTableAbility>(page->device());
+            table && table->macroCapacity() == 0)
+            return false;
         auto* button = page->findChild<QPushButton*>(QStringLiteral("key_") + key);
         if (!button)
             return false;
         button->click();
     }
     if (recoil) {
-        QStackedWidget* tabs = page->keyFunctionSwitch();
-        int index = -1;
-        for (int i = 0; i < tabs->count() && index < 0; ++i)
-            if (tabs->widget(i)->findChild<QWidget*>(QStringLiteral("ShootControlItem")))
-                index = i;
-        if (index < 0)
+        // Through the device's page state, as the key panel's way in goes: a tab set here directly
+        // would be taken back by the next page change the device reports.
+        page->showPageType(kRecoilPageType);
+        QWidget* shown = page->keyFunctionSwitch()->currentWidget();
+        if (!shown || !shown->findChild<QWidget*>(QStringLiteral("ShootControlItem")))
             return false;
-        tabs->setCurrentIndex(index);
     }
     if (palette)
         chooseColour(m_window, QColor(0x19, 0xc3, 0xff), {});

@@ -1,5 +1,6 @@
 #include "gui/devices/device_page.h"
 
+#include "core/devices/device_abilities.h"
 #include "core/devices/supported_interface.h"
 #include "core/devices/zelvix_usb_device.h"
 #include "gui/devices/device_key_button_ui.h"
@@ -66,6 +67,8 @@ DevicePage::DevicePage(DeviceKindIndex kindIndex, CZelvixUSBDevice* device, QWid
     if (m_device) {
         m_keyPicture = new KeyPictureView(m_device->lights(), m_buttons, m_picturePanel, this);
         m_device->functionPages().setListener(this);
+        if (KeyTableAbility* table = abilityOf<KeyTableAbility>(m_device))
+            table->macroNameList().setListener(this);
         m_device->bindPanelControls();
     }
     checkFeatureTab(1);
@@ -83,6 +86,8 @@ void DevicePage::detachDevice() {
     if (m_device) {
         m_device->functionPages().setListener(nullptr);
         m_device->panelRefresh().removeAllListeners();
+        if (KeyTableAbility* table = abilityOf<KeyTableAbility>(m_device))
+            table->macroNameList().setListener(nullptr);
     }
     m_device = nullptr;
 }
@@ -101,16 +106,7 @@ void DevicePage::buildFeatureTabs(QWidget* row) {
         tab->setProperty("role", QStringLiteral("feature-tab"));
         tab->setProperty("textid", QLatin1String(kFeatureText[i]));
         tab->setVisible(deviceKind(m_kindIndex).showsFeature(type));
-        // The device object picks the function tabs of the page type.
-        connect(tab, &QPushButton::clicked, this, [this, type] {
-            checkFeatureTab(type);
-            if (m_device) {
-                m_device->showFunctionPage(type);
-            } else {
-                m_functionSwitch->setCurrentIndex(0);
-                m_keyFunctionSwitch->setCurrentIndex(0);
-            }
-        });
+        connect(tab, &QPushButton::clicked, this, [this, type] { showPageType(type); });
         layout->addWidget(tab);
     }
     layout->addStretch(1);
@@ -172,6 +168,18 @@ void DevicePage::buildFunctionPages() {
     }
 }
 
+void DevicePage::showPageType(int type) {
+    if (deviceKind(m_kindIndex).showsFeature(type))
+        checkFeatureTab(type);
+    // The device object picks the function tabs of the page type.
+    if (m_device) {
+        m_device->showFunctionPage(type);
+    } else {
+        m_functionSwitch->setCurrentIndex(0);
+        m_keyFunctionSwitch->setCurrentIndex(0);
+    }
+}
+
 void DevicePage::checkFeatureTab(int type) {
     const std::vector<const char*>& names = featureTabNames();
     for (size_t i = 0; i < names.size(); ++i)
@@ -184,6 +192,16 @@ void DevicePage::functionPagesChanged(const FunctionPages& pages) {
         m_functionSwitch->setCurrentIndex(pages.functionTab());
     if (pages.keyFunctionTab() < m_keyFunctionSwitch->count())
         m_keyFunctionSwitch->setCurrentIndex(pages.keyFunctionTab());
+}
+
+void DevicePage::macroNamesChanged(const std::vector<std::string>& names) {
+    QStringList list;
+    for (const std::string& name : names)
+        list << QString::fromStdString(name);
+    // The device reads them on its job thread (or on this one while it attaches): the panels hear of
+    // them on the window's thread, and not at all once the page is gone.
+    QMetaObject::invokeMethod(
+        this, [this, list] { emit macroNamesUpdated(list); }, Qt::QueuedConnection);
 }
 
 } // namespace v38

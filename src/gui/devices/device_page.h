@@ -7,8 +7,10 @@
 #include "core/devices/device_job_queue.h"
 #include "core/devices/device_kinds.h"
 #include "core/devices/function_pages.h"
+#include "core/macros/macro_name_list.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <vector>
@@ -22,7 +24,11 @@ class CSelectPanelUI;
 class KeyPictureView;
 class CZelvixUSBDevice;
 
-class DevicePage : public QWidget, public FunctionPagesListener {
+// The page type that shows the third key function tab: the mouse's recoil patterns (no feature tab of
+// its own; the gun key group's button and "--page mouse:recoil" lead there).
+constexpr int kRecoilPageType = 7;
+
+class DevicePage : public QWidget, public FunctionPagesListener, public MacroNameListListener {
     Q_OBJECT
 public:
     // The feature tabs in page-type order (type = index + 1).
@@ -47,8 +53,18 @@ public:
     // The queue on which the page's panels run their device operations, in the order asked.
     DeviceJobQueue& jobs() { return m_jobs; }
 
+    // Shows the page of a type as its feature tab does; a type without a tab of the kind (the recoil
+    // patterns' page type of the mouse) keeps the feature tab that is checked.
+    void showPageType(int type);
+
     // FunctionPagesListener
     void functionPagesChanged(const FunctionPages& pages) override;
+    // MacroNameListListener: the names reach the panels on the window's thread.
+    void macroNamesChanged(const std::vector<std::string>& names) override;
+
+signals:
+    // The device's macros were added, imported, renamed or deleted.
+    void macroNamesUpdated(const QStringList& names);
 
 private:
     // The panel of that place, or an empty frame of its name where none is built for the kind.

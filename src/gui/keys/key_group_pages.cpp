@@ -162,6 +162,14 @@ void KeyGroupPages::refillTexts() {
         m_keyEdit->setPlaceholderText(keyText("keyset_keyboard_hint"));
 }
 
+void KeyGroupPages::showKeyName(const KeyPanelValues& v) {
+    if (v.group != kGroupKeyboard || !m_keyEdit)
+        return;
+    m_keyEdit->setText(v.keyTextEmpty ? QString()
+                       : v.unknownKey ? QStringLiteral("0x%1").arg(int{v.usage}, 2, 16, QLatin1Char('0'))
+                                      : keyText(v.keyNameId));
+}
+
 void KeyGroupPages::setMacroNames(const QStringList& names) {
     m_macroNames = names;
     if (!m_macro)
@@ -236,9 +244,7 @@ void KeyGroupPages::show(const KeyPanelValues& v) {
         break;
     case kGroupKeyboard:
         setModifier(m_modifiers, v.modifierOption);
-        m_keyEdit->setText(v.keyTextEmpty ? QString()
-                           : v.unknownKey ? QStringLiteral("0x%1").arg(int{v.usage}, 2, 16, QLatin1Char('0'))
-                                          : keyText(v.keyNameId));
+        showKeyName(v);
         break;
     case kGroupMacro:
         setComboIndex(m_macro, v.macroItem);

@@ -26,6 +26,8 @@ public:
     void setKeyboard(bool keyboard);
     // The list items' texts in the current language.
     void refillTexts();
+    // The key field: the name of the values' key in the current language (keyboard key group only).
+    void showKeyName(const KeyPanelValues& values);
     void setMacroNames(const QStringList& names);
     int macroCount() const { return static_cast<int>(m_macroNames.size()); }
     QString macroName(int index) const { return m_macroNames.value(index); }

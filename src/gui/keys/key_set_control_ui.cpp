@@ -10,6 +10,7 @@
 #include "gui/ui/language_texts.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -72,6 +73,9 @@ void cancelPressed(Panel& p, const Notification&, int) {
 void savePressed(Panel& p, const Notification&, int) {
     p.saveToDevice();
 }
+void editRecoilPressed(Panel& p, const Notification&, int) {
+    p.showRecoilPatterns();
+}
 
 #define KEYSET_EDIT(name)                                                                                    \
     {"killfocus", name, RouteMatch::Plain, &listChosen}, {                                                   \
@@ -104,6 +108,7 @@ constexpr Route<Panel> kRoutes[] = {
     {"click", "key_butt_keydefalut", RouteMatch::Plain, &defaultPressed},
     {"click", "key_butt_keycancel", RouteMatch::Plain, &cancelPressed},
     {"click", "key_butt_prosave", RouteMatch::Plain, &savePressed},
+    {"click", "keyset_edit_recoil_btn", RouteMatch::Plain, &editRecoilPressed},
 };
 
 #undef KEYSET_EDIT
@@ -158,6 +163,12 @@ CKeySetControlUI::CKeySetControlUI(const DevicePanelContext& context, QWidget* p
                     selectKey(position);
             });
         }
+        // Macros added, renamed or deleted on the macro page: the macro list at once, and the key
+        // list, whose bindings a deletion moves.
+        connect(m_context.page, &DevicePage::macroNamesUpdated, this, [this](const QStringList& names) {
+            m_pages.setMacroNames(names);
+            refresh();
+        });
     }
     refreshSelection();
     setEdited(false);
@@ -214,6 +225,21 @@ void CKeySetControlUI::showEvent(QShowEvent* event) {
         refresh();
     }
     PanelBase::showEvent(event);
+}
+
+void CKeySetControlUI::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange && m_ready)
+        retranslate();
+    PanelBase::changeEvent(event);
+}
+
+void CKeySetControlUI::retranslate() {
+    m_pages.refillTexts();
+    m_pages.showKeyName(m_values);
+    refreshSelection();
+    refreshCaptions();
+    const Message shown = m_shownMessage;
+    showMessage(shown.textId, shown.number, shown.hasNumber, shown.error);
 }
 
 void CKeySetControlUI::selectKey(int position) {
@@ -366,6 +392,11 @@ void CKeySetControlUI::restoreDefault() {
         });
 }
 
+void CKeySetControlUI::showRecoilPatterns() {
+    if (m_context.page && m_context.kindIndex == kKindIndexMouse)
+        m_context.page->showPageType(kRecoilPageType);
+}
+
 void CKeySetControlUI::cancelChanges() {
     showMessage(QString());
     onDevice(
@@ -443,6 +474,7 @@ void CKeySetControlUI::setEdited(bool edited) {
 void CKeySetControlUI::showMessage(const QString& textId, int number, bool hasNumber, bool error) {
     if (!m_message)
         return;
+    m_shownMessage = {textId, number, hasNumber, error};
     if (textId.isEmpty()) {
         m_message->clear();
         m_message->setProperty("textid", QVariant());

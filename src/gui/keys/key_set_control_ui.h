@@ -45,6 +45,9 @@ public:
     void cancelChanges();
     // Writes the macros and the key table to the device and saves the profile.
     void saveToDevice();
+    // A mouse's recoil patterns, which its gun keys fire, in place of this panel; the Keys tab brings
+    // this panel back.
+    void showRecoilPatterns();
     // An edit was typed into: its value is taken when the edit is left.
     void markEdited();
     // A key taken by the key field (a row of the capture table).
@@ -59,6 +62,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // Runs work(device) on the page's queue, then done(result) on this thread.
@@ -73,6 +77,8 @@ private:
     void refreshSelection();
     void setEdited(bool edited);
     void showMessage(const QString& textId, int number = 0, bool hasNumber = false, bool error = true);
+    // Texts the panel composes, in the language just chosen.
+    void retranslate();
     QString functionText(KeyCode code, KeyCode defaultCode) const;
     QString keyName(int position) const;
 
@@ -90,6 +96,13 @@ private:
     bool m_edited = false;
     KeyCode m_current{}, m_default{};
     KeyPanelValues m_values;
+    // The message shown, to show it again in another language.
+    struct Message {
+        QString textId;
+        int number = 0;
+        bool hasNumber = false;
+        bool error = true;
+    } m_shownMessage;
     // The device's key list as last read (one record per key position).
     std::vector<KeyAssignmentRecord> m_keys;
 };

@@ -209,6 +209,10 @@ int CMacroControlUI::selectedMacroIndex() const {
     return m_nameList ? m_nameList->currentRow() : -1;
 }
 
+int CMacroControlUI::macroCount() const {
+    return m_nameList ? m_nameList->count() : 0;
+}
+
 void CMacroControlUI::selectMacro(int index) {
     if (!m_nameList)
         return;
@@ -235,6 +239,7 @@ QString CMacroControlUI::addMacro() {
         return {};
     loadMacroList();
     selectMacro(m_nameList->count() - 1);
+    reloadDeviceNames();
     return QString::fromStdString(name);
 }
 
@@ -287,11 +292,7 @@ void CMacroControlUI::renameCommand() {
     if (QListWidgetItem* item = m_nameList->item(index))
         item->setText(name);
     edit->clear();
-    if (CZelvixUSBDevice* device = m_context.device; device && m_context.jobs)
-        m_context.jobs->post([device] {
-            if (ProfileAbility* profile = abilityOf<ProfileAbility>(device))
-                profile->loadNameLists();
-        });
+    reloadDeviceNames();
 }
 
 void CMacroControlUI::importCommand() {
@@ -308,6 +309,16 @@ void CMacroControlUI::importCommand() {
     }
     loadMacroList();
     selectMacro(m_nameList->count() - 1);
+    reloadDeviceNames();
+}
+
+void CMacroControlUI::reloadDeviceNames() {
+    // The device re-reads the names; the key assignment offers them from there.
+    if (CZelvixUSBDevice* device = m_context.device; device && m_context.jobs)
+        m_context.jobs->post([device] {
+            if (ProfileAbility* profile = abilityOf<ProfileAbility>(device))
+                profile->loadNameLists();
+        });
 }
 
 void CMacroControlUI::exportCommand() {

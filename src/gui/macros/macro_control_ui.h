@@ -43,6 +43,7 @@ public:
     // The macro list.
     void loadMacroList();
     int selectedMacroIndex() const;
+    int macroCount() const;
     void selectMacro(int index); // as the user's choice: shows its steps
     void showSelectedMacro();
     QString addMacro();
@@ -83,6 +84,8 @@ protected:
 private:
     void bindControls();
     void setMacroControlsEnabled(bool enabled);
+    // After the macro list changed: the device's name lists, on its job queue.
+    void reloadDeviceNames();
     void syncRows();
     void selectRow(int index);
     void writeDevice();

@@ -2,6 +2,7 @@
 
 #include "gui/ui/language_texts.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,6 +112,14 @@ void MacroStepRow::showStep(const MacroEvent& step) {
     if (m_delay->text() != QString::number(step.delay))
         m_delay->setText(QString::number(step.delay));
     m_name->setAccessibleName(m_name->text());
+}
+
+void MacroStepRow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        m_name->setAccessibleName(m_name->text());
+        m_delay->setAccessibleName(m_delay->toolTip());
+    }
+    QWidget::changeEvent(event);
 }
 
 } // namespace v38

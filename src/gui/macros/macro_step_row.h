@@ -38,6 +38,10 @@ public:
     static const char* nameStyle(const MacroEvent& step);
     static const char* directionStyle(const MacroEvent& step);
 
+protected:
+    // The labels' texts follow the language by their ids; the names read aloud follow the labels.
+    void changeEvent(QEvent* event) override;
+
 private:
     MacroEvent m_step;
     QLabel* m_name;

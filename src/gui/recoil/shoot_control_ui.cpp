@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -107,6 +108,12 @@ QWidget* CShootControlUI::createControl(const QString& className, QWidget* paren
     if (className.compare(QLatin1String("RecoilPathView"), Qt::CaseInsensitive) == 0)
         return new RecoilPathView(parent);
     return PanelBase::createControl(className, parent);
+}
+
+void CShootControlUI::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange && m_ready)
+        m_status->setToolTip(m_status->text());
+    PanelBase::changeEvent(event);
 }
 
 bool CShootControlUI::findControls() {

@@ -60,6 +60,8 @@ signals:
 
 protected:
     QWidget* createControl(const QString& className, QWidget* parent) override;
+    // The status line's tip repeats its text, in the language just chosen.
+    void changeEvent(QEvent* event) override;
 
 private:
     friend struct ShootRoutes;

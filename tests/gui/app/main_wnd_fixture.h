@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +72,17 @@ protected:
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         ASSERT_TRUE(window->initDone());
+    }
+    // The device objects' default data, in the test's own folder: a device without a chosen profile
+    // saves into its default profile, and a shared copy changed by one test would change what the
+    // next one starts from. Copied from the source tree, which no test writes. Set before the device
+    // list is made; V38_RESOURCE_DIR is the caller's to unset.
+    void useOwnDefaultData() {
+        const QDir shipped(QStringLiteral(V38_SOURCE_DIR "/DefaultData"));
+        for (const QString& name : shipped.entryList(QDir::Files))
+            if (name != QLatin1String("Language.config"))
+                QFile::copy(shipped.filePath(name), dir.path() + "/DefaultData/" + name);
+        ::setenv("V38_RESOURCE_DIR", (dir.path() + "/").toUtf8().constData(), 1);
     }
     // Fires the layout timer now.
     void fireLayoutTimer() { window->sendMessage(msg::kTimer, mainTimer::kLayout); }

@@ -10,6 +10,7 @@
 #include "gui/devices/device_page.h"
 #include "gui/keys/key_capture.h"
 #include "gui/keys/key_set_control_ui.h"
+#include "gui/macros/macro_control_ui.h"
 #include "sim/virtual_hid_backend.h"
 
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
 
 #include <cstdlib>
@@ -29,6 +31,7 @@ constexpr int kWaitMs = 10000;
 constexpr int kKeyA = 30;
 constexpr int kKeyRightShift = 54;
 constexpr int kKeyCapsLock = 58;
+constexpr int kKeySpace = 57;
 
 class KeySetControlTest : public MainWndTest {
 protected:
@@ -36,13 +39,7 @@ protected:
         ASSERT_TRUE(home.isValid());
         ::setenv("V38_DATA_HOME", home.path().toUtf8().constData(), 1);
         MainWndTest::SetUp();
-        // The device objects' default profiles, in a folder of the test's own: a device without a
-        // chosen profile saves into its default one.
-        const QDir shipped(QStringLiteral(V38_BINARY_DIR "/bin/DefaultData"));
-        for (const QString& name : shipped.entryList(QDir::Files))
-            if (name != QLatin1String("Language.config"))
-                QFile::copy(shipped.filePath(name), dir.path() + "/DefaultData/" + name);
-        ::setenv("V38_RESOURCE_DIR", (dir.path() + "/").toUtf8().constData(), 1);
+        useOwnDefaultData();
         backend = std::make_shared<sim::VirtualHidBackend>();
         binding = std::make_unique<DeviceListBinding>(*window, backend);
         createAndInit();
@@ -203,6 +200,14 @@ TEST_F(KeySetControlTest, TheKeyFieldTakesTheKeysPressedInsteadOfTypingThem) {
 
     press("key_butt_prosave");
     EXPECT_EQ(keyboardKey(0), (std::vector<uint8_t>{0x20, 0x02, 0x39}));
+
+    // A key no function names is not held; leaving the page ends the capture as leaving the field does.
+    QCoreApplication::sendEvent(field, &focusIn);
+    QKeyEvent media(QEvent::KeyPress, Qt::Key_VolumeUp, Qt::NoModifier, 115 + 8, 0, 0);
+    EXPECT_FALSE(QCoreApplication::sendEvent(field, &media) && media.isAccepted());
+    EXPECT_TRUE(panel->keyCapture()->armed());
+    press("macro_Op_tab");
+    EXPECT_FALSE(panel->keyCapture()->armed());
 }
 
 TEST_F(KeySetControlTest, TheMouseKeepsItsOnlyLeftButton) {
@@ -236,6 +241,98 @@ TEST_F(KeySetControlTest, TheMouseKeepsItsOnlyLeftButton) {
     clickKey(1);
     EXPECT_EQ(panel->selectedKey(), 0);
     EXPECT_FALSE(panel->messageLabel()->isHidden());
+}
+
+TEST_F(KeySetControlTest, TheGunKeyGroupOpensTheRecoilPatternsAndTheKeysTabBringsTheKeyPanelBack) {
+    CKeySetControlUI* panel = openKeyPage(sim::Identity::Mouse, kKindIndexMouse);
+    ASSERT_NE(panel, nullptr);
+    QStackedWidget* tabs = page->keyFunctionSwitch();
+    auto shows = [&](const char* name) {
+        return tabs->currentWidget()->findChild<QWidget*>(name) != nullptr;
+    };
+    auto* keysTab = page->findChild<QPushButton*>("key_Op_tab");
+    auto* recoil = page->findChild<QPushButton*>("keyset_edit_recoil_btn");
+    ASSERT_NE(recoil, nullptr);
+    EXPECT_FALSE(recoil->toolTip().isEmpty());
+    clickKey(1);
+    choose("keyset_function_combo", kGroupGunKey);
+    choose("keyset_gunkey_combo", 2);
+    ASSERT_TRUE(shows("KeySetControlItem"));
+
+    // The way in and back, twice: what the device and the window do meanwhile (the key list re-read
+    // after the choice, the entry's timers) must not take the recoil patterns away.
+    for (int round = 0; round < 2; ++round) {
+        press("keyset_edit_recoil_btn");
+        EXPECT_TRUE(shows("ShootControlItem")) << round;
+        EXPECT_TRUE(keysTab->isChecked()) << round;
+        QTest::qWait(250);
+        settle();
+        EXPECT_TRUE(shows("ShootControlItem")) << round;
+        press("key_Op_tab");
+        EXPECT_TRUE(shows("KeySetControlItem")) << round;
+        EXPECT_TRUE(keysTab->isChecked()) << round;
+    }
+    EXPECT_EQ(panel->currentCode(), (KeyCode{0x72, 0x02, 0x00}));
+}
+
+TEST_F(KeySetControlTest, MacrosAddedRenamedOrDeletedOnTheMacroPageReachTheKeyPanelAtOnce) {
+    CKeySetControlUI* panel = openKeyPage(sim::Identity::Keyboard, kKindIndexKeyboard);
+    ASSERT_NE(panel, nullptr);
+    auto* macros = page->findChild<CMacroControlUI*>("MacroControlItem");
+    ASSERT_NE(macros, nullptr);
+    macros->setAsk([](const QString&, bool, int) { return 1; });
+    auto* combo = page->findChild<QComboBox*>("keyset_macro_combo");
+    auto items = [&] {
+        QStringList texts;
+        for (int i = 0; i < combo->count(); ++i)
+            texts << combo->itemText(i);
+        return texts;
+    };
+    // The key panel stays hidden behind the macro page: it is not re-read by being shown.
+    press("macro_Op_tab");
+    ASSERT_FALSE(panel->isVisible());
+    auto becomes = [&](const QStringList& expected) {
+        return QTest::qWaitFor(
+            [&] {
+                settle();
+                return items() == expected;
+            },
+            kWaitMs);
+    };
+    press("macro_btn_name_add");
+    press("macro_btn_name_add");
+    EXPECT_TRUE(becomes({"macro_1", "macro_2"})) << items().join(',').toStdString();
+    page->findChild<QLineEdit*>("macro_edit_macroname")->setText("Reload");
+    press("macro_btn_name_edit");
+    EXPECT_TRUE(becomes({"macro_1", "Reload"})) << items().join(',').toStdString();
+    macros->selectMacro(0);
+    press("macro_btn_name_sub");
+    EXPECT_TRUE(becomes({"Reload"})) << items().join(',').toStdString();
+}
+
+TEST_F(KeySetControlTest, ALanguageSwitchRetranslatesTheShownKeyPanelAtOnce) {
+    CKeySetControlUI* panel = openKeyPage(sim::Identity::Keyboard, kKindIndexKeyboard);
+    ASSERT_NE(panel, nullptr);
+    clickKey(64); // A
+    choose("keyset_function_combo", kGroupKeyboard);
+    auto* field = page->findChild<QLineEdit*>("keyset_keyboard_text_edit");
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(field, &focusIn);
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, kKeySpace + 8, 0, 0);
+    QCoreApplication::sendEvent(field, &space);
+    settle();
+    ASSERT_EQ(panel->currentCode(), (KeyCode{0x20, 0x00, 0x2C}));
+    auto* functions = page->findChild<QComboBox*>("keyset_function_combo");
+    auto* key = page->findChild<CDeviceKeyButtonUI*>("key_64");
+    auto text = [](const char* id) { return LanguageTexts::current().text(QLatin1String(id)); };
+    const QString before = text("keyboard_key_Space");
+
+    window->applyLanguage(window->currentLanguage() == 0 ? 1 : 0);
+    ASSERT_NE(text("keyboard_key_Space"), before);
+    ASSERT_TRUE(panel->isVisible()); // nothing is shown anew: the switch alone retranslates
+    EXPECT_EQ(field->text(), text("keyboard_key_Space"));
+    EXPECT_EQ(functions->itemText(functions->findData(kGroupMedia)), text("keyset_function_media"));
+    EXPECT_TRUE(key->toolTip().contains(text("keyboard_key_Space"))) << key->toolTip().toStdString();
 }
 
 } // namespace

@@ -33,13 +33,7 @@ protected:
         ASSERT_TRUE(home.isValid());
         setenv("V38_DATA_HOME", home.path().toUtf8().constData(), 1);
         MainWndTest::SetUp();
-        // A device without a chosen profile saves its lighting into its default profile: a copy of
-        // the test's own, so that the build's shipped defaults stay as shipped for the other tests.
-        const QDir shipped(QStringLiteral(V38_BINARY_DIR "/bin/DefaultData"));
-        for (const QString& name : shipped.entryList(QDir::Files))
-            if (name != QLatin1String("Language.config"))
-                QFile::copy(shipped.filePath(name), dir.path() + "/DefaultData/" + name);
-        setenv("V38_RESOURCE_DIR", (dir.path() + "/").toUtf8().constData(), 1);
+        useOwnDefaultData();
         backend = std::make_shared<sim::VirtualHidBackend>();
         binding = std::make_unique<DeviceListBinding>(*window, backend);
         createAndInit();

@@ -173,6 +173,7 @@ void CZelvixKeyboardDevice::loadNameLists() {
     macroNames_.clear();
     for (const MacroEntry& entry : store.readList())
         macroNames_.push_back(entry.name);
+    macroNameList_.set(macroNames_);
     // The value list of this model from the shipped file; the program's own table when the file is
     // missing or its list is unusable.
     valueList_ = readShippedEffectCodes(defaultDataFolder(), std::max(modelIndex(), 0));

@@ -96,6 +96,7 @@ public:
     int setKeyDefault(int position) override;
     void revertKeyAssignments() override;
     int macroCapacity() const override { return static_cast<int>(layout_.macroCapacity()); }
+    MacroNameList& macroNameList() override { return macroNameList_; }
 
     // LightingAbility.
     DeviceLighting& deviceLighting() override { return lighting_; }
@@ -155,6 +156,7 @@ private:
     KeyboardSystemSettings system_;
     std::vector<uint8_t> valueList_;
     std::vector<std::string> macroNames_;
+    MacroNameList macroNameList_;
     // The mirror is written by the user-interface thread and, for an onboard change, the sync thread.
     mutable std::mutex mirrorLock_;
     ModeRecordBytes mirror_{};
