@@ -196,9 +196,7 @@ void CZelvixHS6533Device::loadNameLists() {
 void CZelvixHS6533Device::refreshPanel() {
     loadNameLists();
     lightingPanel().lightInfoChanged();
-    {
-        AudioChange change(*this);
-    }
+    { AudioChange change(*this); }
     panelRefresh().profileShown();
 }
 
