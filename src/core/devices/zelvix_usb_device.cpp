@@ -101,6 +101,12 @@ void CZelvixUSBDevice::bindPanelControls() {
     lights_.bindButtons();
 }
 
+void CZelvixUSBDevice::dropPanelListeners() {
+    functionPages().setListener(nullptr);
+    panelRefresh().removeAllListeners();
+    lightingPanel().setListener(nullptr);
+}
+
 bool CZelvixUSBDevice::streamsFrames() const {
     // The receiver's bandwidth does not carry frames (the device runs its own effect there), and some
     // kinds' LEDs take reports of their own.

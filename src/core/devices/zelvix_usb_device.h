@@ -97,6 +97,8 @@ public:
 
     // Operations every family has.
     virtual void bindPanelControls();
+    // The window's panels of this device are going: nothing may call them any more.
+    virtual void dropPanelListeners();
     // The window's frame timer: paints the light buttons from the newest LED values and builds the
     // frame. Streaming (command 18, on the cable, for the kinds that take picture frames) runs on the
     // device's frame sender: the light thread hands it each frame it computes; this timer hands it the

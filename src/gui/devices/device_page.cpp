@@ -84,8 +84,7 @@ void DevicePage::detachDevice() {
     if (m_keyPicture)
         m_keyPicture->detach();
     if (m_device) {
-        m_device->functionPages().setListener(nullptr);
-        m_device->panelRefresh().removeAllListeners();
+        m_device->dropPanelListeners();
         if (KeyTableAbility* table = abilityOf<KeyTableAbility>(m_device))
             table->macroNameList().setListener(nullptr);
     }

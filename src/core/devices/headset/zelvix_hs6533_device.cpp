@@ -193,6 +193,12 @@ void CZelvixHS6533Device::loadNameLists() {
         valueList_ = keyboardEffectCodes();
 }
 
+void CZelvixHS6533Device::dropPanelListeners() {
+    CZelvixUSBDevice::dropPanelListeners();
+    audioPanel().setListener(HeadsetPanelPart::Voice, nullptr);
+    audioPanel().setListener(HeadsetPanelPart::Magic, nullptr);
+}
+
 void CZelvixHS6533Device::refreshPanel() {
     loadNameLists();
     lightingPanel().lightInfoChanged();

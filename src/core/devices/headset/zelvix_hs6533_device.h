@@ -52,6 +52,7 @@ public:
     // Paints the LED buttons; while no light thread computes (synchronised lighting holds the link,
     // or no thread runs) the LED values go out as the twelve reports.
     void sendLightFrame() override;
+    void dropPanelListeners() override;
 
     // ProfileAbility.
     void setProfileFilePaths() override;
