@@ -62,6 +62,8 @@ public:
     // Paints the LED buttons; while no light thread computes (synchronised lighting holds the link,
     // or no thread runs) the LED values go out as the twelve reports.
     void sendLightFrame() override;
+    // Its LED reports take the timer's frame while no light thread of its own sends them.
+    bool frameTimerFeedsDevice() override;
 
     // ProfileAbility.
     void setProfileFilePaths() override;
