@@ -129,14 +129,19 @@ struct Session {
         return page;
     }
 
-    // Every queued job of the page done and its result shown; a little longer, so a write a panel
-    // starts from a timer is counted too.
+    // Every queued job of the page done and its result shown, the window running its event loop all
+    // the while as it does for a person; the jobs stay done for a moment, so a write a panel starts
+    // from a timer or a queued call is counted too.
     static void settle(DevicePage& page) {
-        for (int round = 0; round < 3; ++round) {
-            page.jobs().waitIdle();
-            waitFor([] { return false; }, 20);
+        QElapsedTimer quiet, total;
+        quiet.start();
+        total.start();
+        while (quiet.elapsed() < 40 && total.elapsed() < kWaitMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+            if (page.jobs().pending() > 0)
+                quiet.restart();
+            QThread::usleep(200);
         }
-        page.jobs().waitIdle();
     }
 };
 
