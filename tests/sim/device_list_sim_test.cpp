@@ -93,6 +93,77 @@ TEST_F(DeviceListSim, TheFrameTimerRestsWhileTheLightsStay) {
     EXPECT_EQ(ms.frameSender().counts().sent, sent + 1);
 }
 
+// While nobody sees a device's picture (the window in the tray, its page or tab not shown) the frame
+// timer rests for a device whose frames do not come from it; a device the timer streams to keeps
+// getting its frames.
+TEST_F(DeviceListSim, TheFrameTimerRestsWhileNobodySeesFramesTheDeviceDoesNotTake) {
+    backend->plug(Identity::Keyboard);
+    backend->plug(Identity::Mouse);
+    scan();
+    run(milliseconds(600));
+    TestDevice& kb = device(kKindIndexKeyboard);
+    TestDevice& ms = device(kKindIndexMouse);
+    ASSERT_EQ(kb.attached, 1);
+    ASSERT_EQ(ms.attached, 1);
+    ASSERT_FALSE(kb.frameTimerFeedsDevice());
+    ASSERT_TRUE(ms.frameTimerFeedsDevice());
+    run(milliseconds(100));
+    ASSERT_TRUE(ms.frameSender().waitIdle(milliseconds(2000)));
+    const auto frameTimer = [&](DeviceKindIndex kind) {
+        return timers.timerRunning(&entry(kind), DeviceList::kTimerLightFrame);
+    };
+    const uint32_t lit = packLedValue(200, 100, 50, 255);
+    const std::vector<uint8_t> litBytes{199, 99, 49}; // scaled by the full intensity
+    const auto firstLed = [](TestDevice& d) {
+        return std::vector<uint8_t>(d.lights().frame().begin(), d.lights().frame().begin() + 3);
+    };
+
+    for (const bool trayNotPicture : {true, false}) {
+        SCOPED_TRACE(trayNotPicture ? "in the tray" : "picture hidden");
+        const auto hide = [&](bool hidden) {
+            if (trayNotPicture)
+                list->setWindowHidden(hidden);
+            else
+                kb.lights().setPictureShown(!hidden);
+            window.pump();
+        };
+        // Hidden while a frame is due: the timer goes off once more and then rests.
+        kb.setLedValue(2, lit);
+        window.pump();
+        ASSERT_TRUE(frameTimer(kKindIndexKeyboard));
+        hide(true);
+        run(milliseconds(50));
+        EXPECT_FALSE(frameTimer(kKindIndexKeyboard));
+        const size_t mouseFrames = commandsTo(Identity::Mouse, kCmdLightingFrame);
+        kb.setLedValue(0, lit);
+        ms.setLedValue(0, lit);
+        window.pump();
+        EXPECT_FALSE(frameTimer(kKindIndexKeyboard));
+        run(milliseconds(100));
+        EXPECT_NE(firstLed(kb), litBytes);
+        // Further changes do not wake the window either.
+        kb.setLedValue(1, lit);
+        window.pump();
+        EXPECT_FALSE(frameTimer(kKindIndexKeyboard));
+        ASSERT_TRUE(ms.frameSender().waitIdle(milliseconds(2000)));
+        if (trayNotPicture) {
+            EXPECT_GT(commandsTo(Identity::Mouse, kCmdLightingFrame), mouseFrames);
+        }
+
+        // Seen again: the newest lights are built at once.
+        hide(false);
+        EXPECT_TRUE(frameTimer(kKindIndexKeyboard));
+        run(milliseconds(40));
+        EXPECT_EQ(firstLed(kb), litBytes);
+        for (int led : {0, 1, 2})
+            kb.setLedValue(led, 0);
+        window.pump();
+        run(milliseconds(40));
+        ASSERT_NE(firstLed(kb), litBytes);
+        ASSERT_FALSE(frameTimer(kKindIndexKeyboard));
+    }
+}
+
 // A mouse this user may not open is named to the window instead of being left out; it arrives as soon
 // as it may be opened.
 TEST_F(DeviceListSim, AMouseThatMayNotBeOpenedIsNamedUntilItArrives) {

@@ -14,6 +14,17 @@ namespace {
 // The sender pauses 200 ms after a failed send; the frame is offered again just after.
 constexpr std::chrono::milliseconds kResendAfterFailure{210};
 constexpr int kResendTries = 3;
+
+// When the frame timer is idle the change so far is deferred (the next one, or the picture shown again,
+// asks anew) and true is returned.
+bool restFrameTimer(CZelvixUSBDevice& device) {
+    if (!device.frameTimerIdle())
+        return false;
+    device.lights().deferChange();
+    // Seen again meanwhile: whoever showed it may have found the change already noted, so the frame is
+    // taken here.
+    return device.frameTimerIdle();
+}
 } // namespace
 
 bool isReceiverLinked(CZelvixUSBDevice& device) {
@@ -51,6 +62,8 @@ CZelvixUSBDevice::CZelvixUSBDevice(DeviceSetup setup)
         setup_.powerPanel->showBatteryGroup(setup_.hasReceiverVariant);
     lights_.setChangeHook([this] {
         failedFramesInRow_ = 0;
+        if (restFrameTimer(*this))
+            return;
         requestEntryTimer(entry_timer::kLightFrame, frameCadence());
     });
 }
@@ -119,8 +132,17 @@ void CZelvixUSBDevice::offerFrame(const uint8_t* bytes, size_t size) {
     frameSender_.offer(bytes, size);
 }
 
+bool CZelvixUSBDevice::frameTimerFeedsDevice() {
+    return streamsFrames() && !(lightThreadStreams_ && !commandLink_.lightingHold());
+}
+
+bool CZelvixUSBDevice::frameTimerIdle() {
+    return !(previewShown_ && lights_.pictureShown()) && !frameTimerFeedsDevice();
+}
+
 void CZelvixUSBDevice::sendLightFrame() {
-    if (!softwareLightingControl_)
+    // Left unbuilt, the frame is asked for again at the next change or once the picture is seen.
+    if (!softwareLightingControl_ || restFrameTimer(*this))
         return;
     const std::vector<uint8_t>& frame = lights_.buildFrame(previewShown_);
     if (!streamsFrames() || (lightThreadStreams_ && !commandLink_.lightingHold()))
@@ -128,12 +150,15 @@ void CZelvixUSBDevice::sendLightFrame() {
     offerFrame(frame.data(), frame.size());
 }
 
-std::chrono::milliseconds CZelvixUSBDevice::frameCadence() const {
+std::chrono::milliseconds CZelvixUSBDevice::frameCadence() {
+    // A frame only the picture shows is built as often as the picture is drawn (30 times a second).
+    if (!onReceiverRoute() && !frameTimerFeedsDevice())
+        return std::chrono::milliseconds(33);
     return std::chrono::milliseconds(onReceiverRoute() ? 50 : 16);
 }
 
-std::optional<std::chrono::milliseconds> CZelvixUSBDevice::nextLightFrameDelay() const {
-    if (!softwareLightingControl_ || !lights_.changedSinceFrame())
+std::optional<std::chrono::milliseconds> CZelvixUSBDevice::nextLightFrameDelay() {
+    if (!softwareLightingControl_ || !lights_.changedSinceFrame() || frameTimerIdle())
         return std::nullopt;
     return frameCadence();
 }

@@ -105,17 +105,26 @@ public:
     // frame only when no light thread of the device computes (values written by synchronised
     // lighting, or a device without lighting of its own). Nothing here waits for the device.
     virtual void sendLightFrame();
-    // When the frame timer is next due: at display rate on the cable (50 ms on the receiver) while the
-    // lights changed since the last frame; nullopt while they stay, and the lights then have the
-    // entry's frame timer started again when they change.
-    std::optional<std::chrono::milliseconds> nextLightFrameDelay() const;
+    // When the frame timer is next due while the lights changed since the last frame: at display rate
+    // on the cable when the frame goes to the device, as often as the picture is drawn when only the
+    // picture shows it, 50 ms on the receiver. nullopt while they stay (or nobody needs the frame), and
+    // the lights then have the entry's frame timer started again when they change.
+    std::optional<std::chrono::milliseconds> nextLightFrameDelay();
+    // Whether the frame the timer builds goes to the device: not while the light thread hands the
+    // device its frames itself (unless the lighting hold stops the thread), nor where the route or the
+    // kind takes no frames.
+    virtual bool frameTimerFeedsDevice();
     FrameSender& frameSender() { return frameSender_; }
-    // The window is shown: the frame timer paints the LED buttons (hidden, it only builds the frame).
+    // The window is shown: the frame timer paints the LED buttons (hidden, it builds a frame only for a
+    // device that takes it from the timer).
     void setPreviewShown(bool shown) {
         if (!previewShown_.exchange(shown) && shown)
             lights_.requestFrame();
     }
     bool previewShown() const { return previewShown_; }
+    // Nobody sees the picture (window in the tray, another page or tab shown) and the device takes no
+    // frame from the timer: the frame timer rests, while the light thread keeps the device lit.
+    bool frameTimerIdle();
     virtual void onDeviceAttached() {}
     virtual void onDeviceReselected() {}
     virtual void showFunctionPage(int type);
@@ -152,7 +161,7 @@ protected:
     // Asks the window (by message, from any thread) to start a timer of this device's entry.
     void requestEntryTimer(int id, std::chrono::milliseconds delay);
     Clock& clock() { return clock_; }
-    std::chrono::milliseconds frameCadence() const;
+    std::chrono::milliseconds frameCadence();
 
 private:
     DeviceSetup setup_;

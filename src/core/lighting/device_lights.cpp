@@ -159,6 +159,11 @@ const std::vector<uint8_t>& DeviceLights::buildFrame(bool paint) {
     return frame_;
 }
 
+void DeviceLights::setPictureShown(bool shown) {
+    if (!pictureShown_.exchange(shown) && shown)
+        requestFrame();
+}
+
 void DeviceLights::setListener(KeyPictureListener* listener) {
     listener_ = listener;
 }

@@ -97,6 +97,14 @@ public:
     void setChangeHook(std::function<void()> hook) { changeHook_ = std::move(hook); }
     // Asks for a frame although no LED changed (the picture is shown again, for example).
     void requestFrame() { noteChange(); }
+    // The owner takes no frame for the changes so far (nobody would see it): the next change calls the
+    // hook again, so the owner decides anew then.
+    void deferChange() { changedSinceFrame_ = false; }
+
+    // Whether the key picture is on the screen; true while no picture says otherwise. Shown again, it
+    // asks for a frame.
+    void setPictureShown(bool shown);
+    bool pictureShown() const { return pictureShown_.load(); }
 
 private:
     void paintsChanged();
@@ -114,6 +122,7 @@ private:
     std::vector<std::optional<ButtonPaint>> paints_;
     std::atomic<KeyPictureListener*> listener_{nullptr};
     std::atomic<bool> changedSinceFrame_{true};
+    std::atomic<bool> pictureShown_{true};
     std::function<void()> changeHook_;
 };
 

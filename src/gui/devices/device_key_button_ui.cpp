@@ -148,26 +148,35 @@ void CDeviceKeyButtonUI::rebuildCapLayers(bool enabled) {
 }
 
 void CDeviceKeyButtonUI::paintKeyCap(QPainter& painter, const QColor& light, bool enabled) {
-    const QString key = QStringLiteral("%1x%2@%3/%4%5%6/%7/%8")
-                            .arg(width())
-                            .arg(height())
-                            .arg(devicePixelRatioF())
-                            .arg(m_selected)
-                            .arg(enabled)
-                            .arg(m_keySetHidden)
-                            .arg(text(), font().key());
-    if (key != m_capLayersKey) {
+    const CapLayersKey key{size(), devicePixelRatioF(), m_selected, enabled, m_keySetHidden, text(), font()};
+    if (!(key == m_capLayersKey)) {
         rebuildCapLayers(enabled);
         m_capLayersKey = key;
+        m_glowTint.reset();
     }
     painter.drawPixmap(0, 0, m_capBase);
     if (m_lightShown && enabled) {
-        // The mask tinted with the LED's colour: its alpha kept, its colour replaced.
-        m_glow.fill(light);
-        QPainter tint(&m_glow);
-        tint.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        tint.drawImage(0, 0, m_glowMask);
-        tint.end();
+        // The mask tinted with the LED's colour: its alpha kept, its colour replaced (each pixel the
+        // opaque colour scaled by the mask's alpha, rounded as a destination-in composition rounds).
+        // A key repainted in an unchanged colour reuses the last tint.
+        const QRgb colour = light.rgb();
+        if (m_glowTint != colour) {
+            const quint32 low = colour & 0xFF00FF, high = (colour | 0xFF000000u) >> 8 & 0xFF00FF;
+            const int width = m_glowMask.width(), height = m_glowMask.height();
+            for (int y = 0; y < height; ++y) {
+                const auto* mask = reinterpret_cast<const quint32*>(m_glowMask.constScanLine(y));
+                auto* glow = reinterpret_cast<quint32*>(m_glow.scanLine(y));
+                for (int x = 0; x < width; ++x) {
+                    const quint32 alpha = mask[x] >> 24;
+                    quint32 lo = low * alpha;
+                    lo = ((lo + (lo >> 8 & 0xFF00FF) + 0x800080) >> 8) & 0xFF00FF;
+                    quint32 hi = high * alpha;
+                    hi = (hi + (hi >> 8 & 0xFF00FF) + 0x800080) & 0xFF00FF00;
+                    glow[x] = lo | hi;
+                }
+            }
+            m_glowTint = colour;
+        }
         painter.drawImage(0, 0, m_glow);
     }
     painter.drawPixmap(0, 0, m_capTop);

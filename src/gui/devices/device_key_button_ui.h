@@ -2,9 +2,12 @@
 // its LED's colour and intensity, a mark when the key has an assignment, and the drag selection.
 #pragma once
 
+#include <QFont>
 #include <QImage>
 #include <QPixmap>
 #include <QPushButton>
+
+#include <optional>
 
 namespace v38 {
 
@@ -46,7 +49,7 @@ protected:
 
 private:
     // A key cap is drawn from cached layers, since a moving effect repaints every key many times a
-    // second: the cap, the glow's shape (tinted with the LED's colour on each paint) and the border,
+    // second: the cap, the glow's shape (tinted with the LED's colour when it changes) and the border,
     // mark and legend on top. The layers are rebuilt when what they show changes.
     void paintKeyCap(QPainter& painter, const QColor& light, bool enabled);
     void rebuildCapLayers(bool enabled);
@@ -62,7 +65,19 @@ private:
     QPixmap m_capTop;
     QImage m_glowMask;
     QImage m_glow;
-    QString m_capLayersKey;
+    // What the cached layers were drawn for.
+    struct CapLayersKey {
+        QSize size;
+        qreal ratio = 0;
+        int selected = 0;
+        bool enabled = false, keySetHidden = false;
+        QString text;
+        QFont font;
+        bool operator==(const CapLayersKey&) const = default;
+    };
+    CapLayersKey m_capLayersKey;
+    // The colour m_glow is tinted in; unset after the layers were rebuilt.
+    std::optional<QRgb> m_glowTint;
 };
 
 } // namespace v38

@@ -15,13 +15,23 @@ KeyPictureView::KeyPictureView(DeviceLights& lights, std::vector<CDeviceKeyButto
     m_buttons.assign(buttons.begin(), buttons.end());
     lights.setPictureButtons(pictureButtons(buttons));
     lights.setListener(this);
-    if (picture)
+    if (picture) {
         picture->installEventFilter(this);
+        // Frames for a picture nobody sees are not built (the device keeps its own stream).
+        lights.setPictureShown(picture->isVisible());
+    }
 }
 
 bool KeyPictureView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_picture && event->type() == QEvent::Show)
-        QTimer::singleShot(0, this, [this] { repaintLights(); });
+    if (watched == m_picture && m_lights) {
+        // Hidden also when the window goes to the tray or another page or tab is chosen.
+        if (event->type() == QEvent::Show) {
+            m_lights->setPictureShown(true);
+            QTimer::singleShot(0, this, [this] { repaintLights(); });
+        } else if (event->type() == QEvent::Hide) {
+            m_lights->setPictureShown(false);
+        }
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -163,13 +163,17 @@ TEST_F(DeviceBase, SendLightFrameStreamsOnTheCableOnlyAndAlwaysRepaints) {
     ASSERT_TRUE(device.frameSender().waitIdle(std::chrono::milliseconds(2000)));
     EXPECT_EQ(backend->writeCount(), 0u);
 
-    // With the window hidden the frame is still built but no button is painted.
+    // With the window hidden, and the receiver taking no frames, nothing is painted or built.
     device.setPreviewShown(false);
+    device.setLedValue(0, packLedValue(255, 0, 0, 255));
     view.paints.clear();
     device.sendLightFrame();
     EXPECT_TRUE(view.paints.empty());
     EXPECT_EQ(device.lights().frame()[0], 127);
+    EXPECT_EQ(device.nextLightFrameDelay(), std::nullopt);
     device.setPreviewShown(true);
+    device.sendLightFrame();
+    EXPECT_EQ(device.lights().frame()[0], 254);
 
     // Without software lighting control nothing happens at all.
     device.setSoftwareLightingControl(false);

@@ -282,6 +282,12 @@ void CZelvixHS6533Device::runLightThread(std::stop_token token) {
     lighting_.setFrameListener({});
 }
 
+bool CZelvixHS6533Device::frameTimerFeedsDevice() {
+    return CZelvixUSBDevice::frameTimerFeedsDevice() ||
+           (softwareLightingControl() && commandLink().isOpen() &&
+            !(lightThreadRunning() && !commandLink().lightingHold()));
+}
+
 void CZelvixHS6533Device::sendLightFrame() {
     CZelvixUSBDevice::sendLightFrame();
     if (!softwareLightingControl() || !commandLink().isOpen())

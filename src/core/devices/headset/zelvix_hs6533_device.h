@@ -53,6 +53,8 @@ public:
     // or no thread runs) the LED values go out as the twelve reports.
     void sendLightFrame() override;
     void dropPanelListeners() override;
+    // Its LED reports take the timer's frame while no light thread of its own sends them.
+    bool frameTimerFeedsDevice() override;
 
     // ProfileAbility.
     void setProfileFilePaths() override;
