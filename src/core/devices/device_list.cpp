@@ -611,6 +611,7 @@ void DeviceList::entryTimer(int index, int id) {
             sendEntryVisibility(entry.kindIndex, true);
         }
         device->onDeviceAttached();
+        device->noteAttached();
         startTimer(index, kTimerLightFrame, milliseconds(16));
         if (device->hasReceiverVariant() && link.isOpen())
             startTimer(index, kTimerPower, milliseconds(50));

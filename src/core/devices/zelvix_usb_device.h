@@ -126,6 +126,10 @@ public:
     // frame from the timer: the frame timer rests, while the light thread keeps the device lit.
     bool frameTimerIdle();
     virtual void onDeviceAttached() {}
+    // Counted by whoever ran onDeviceAttached once it returned (the layout and profile read, the panels
+    // told to re-read): waiting code sees from it that the object shows the attached device.
+    void noteAttached() { ++attachCount_; }
+    int attachCount() const { return attachCount_; }
     virtual void onDeviceReselected() {}
     virtual void showFunctionPage(int type);
     int functionPageType() const { return functionPages_.pageType(); }
@@ -182,6 +186,7 @@ private:
     // Set while the light thread computes frames and hands them to the sender itself.
     std::atomic<bool> lightThreadStreams_{false};
     std::atomic<bool> previewShown_{true};
+    std::atomic<int> attachCount_{0};
     // Frames refused one after another (the sender's thread counts them).
     std::atomic<int> failedFramesInRow_{0};
     std::vector<uint8_t> threadFrame_; // the light thread's wire buffer

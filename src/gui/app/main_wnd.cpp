@@ -221,18 +221,59 @@ void CMainWnd::runWindowLayout() {
 }
 
 void CMainWnd::showStartPage(int attempts, std::function<void()> then) {
-    // The devices are listed as the capture thread finds them: the page is tried a few times.
-    const bool shown = m_startPage.isEmpty() || !deviceList.showPage ||
-                       deviceList.showPage(m_startPage.section(':', 0, 0), m_startPage.section(':', 1));
-    if (!shown && attempts > 1) {
-        QTimer::singleShot(200, this, [this, attempts, then] { showStartPage(attempts - 1, then); });
+    if (m_startPage.isEmpty()) {
+        if (then)
+            QTimer::singleShot(0, this, then);
         return;
     }
-    if (!shown)
-        std::cerr << "v38-device: --page " << m_startPage.toStdString()
-                  << ": no such device or feature here\n";
-    if (then)
-        QTimer::singleShot(shown && !m_startPage.isEmpty() ? 400 : 0, this, then);
+    if (!m_startPageWait.isValid())
+        m_startPageWait.start();
+    // The page is shown once its device has attached: before that its panels show no layout or profile
+    // (and a key of "key:N" has no function to show).
+    waitForStartPage([this, attempts, then] {
+        // The devices are listed as the capture thread finds them: the page is tried a few times.
+        const bool shown = !deviceList.showPage ||
+                           deviceList.showPage(m_startPage.section(':', 0, 0), m_startPage.section(':', 1));
+        if (!shown && attempts > 1) {
+            QTimer::singleShot(200, this, [this, attempts, then] { showStartPage(attempts - 1, then); });
+            return;
+        }
+        if (!shown)
+            std::cerr << "v38-device: --page " << m_startPage.toStdString()
+                      << ": no such device or feature here\n";
+        if (!then)
+            return;
+        if (!shown)
+            QTimer::singleShot(0, this, then);
+        else {
+            // The panels the page showed read the device on its queue: the picture waits for them.
+            if (!m_startPageLate)
+                m_startPageWait.restart();
+            waitForStartPage(then);
+        }
+    });
+}
+
+void CMainWnd::waitForStartPage(std::function<void()> done, int settledPolls) {
+    constexpr qint64 kLongestWaitMs = 5000;
+    constexpr int kPollMs = 50;
+    const bool settled = deviceList.pageSettled && deviceList.pageSettled(m_startPage.section(':', 0, 0));
+    // Seen idle twice in a row: what the last job handed to the window has been shown in between.
+    settledPolls = settled ? settledPolls + 1 : 0;
+    if (settledPolls >= 2 || !deviceList.pageSettled) {
+        done();
+        return;
+    }
+    if (m_startPageWait.elapsed() >= kLongestWaitMs) {
+        if (!m_startPageLate)
+            std::cerr << "v38-device: --page " << m_startPage.toStdString()
+                      << ": the device did not finish attaching within " << kLongestWaitMs / 1000
+                      << " s; the page shows it as it stands\n";
+        m_startPageLate = true;
+        done();
+        return;
+    }
+    QTimer::singleShot(kPollMs, this, [this, done, settledPolls] { waitForStartPage(done, settledPolls); });
 }
 
 int CMainWnd::startLanguageIndex() const {

@@ -13,6 +13,7 @@
 #include "gui/app/worker_slots.h"
 #include "gui/ui/window_base.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 
 #include <memory>
@@ -124,6 +125,9 @@ private:
     // Shows the start page of setStartView, trying again while its device is not listed yet, then
     // runs then (after the page has drawn).
     void showStartPage(int attempts, std::function<void()> then);
+    // Calls done once the start page's device has attached and its page is idle, or when the wait
+    // started by the first start-page attempt has run out (said on stderr).
+    void waitForStartPage(std::function<void()> done, int settledPolls = 0);
     // The start language's index in the list, or the saved choice.
     int startLanguageIndex() const;
     void loadLanguageTexts(const LanguageList& list, int index);
@@ -165,6 +169,8 @@ private:
 
     QString m_screenshotPath;
     QString m_startPage;
+    QElapsedTimer m_startPageWait;
+    bool m_startPageLate = false;
     QString m_startLanguage;
     int m_exitCode = 0;
 };

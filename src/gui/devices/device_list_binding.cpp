@@ -27,6 +27,15 @@ namespace {
 // "device_switch" and "device_power_switch" keep their empty page at index 0.
 constexpr int kFirstPage = 1;
 
+// A kind by its start-page name ("mouse", "keyboard", "mousepad", "headset"); -1 for none.
+int kindIndexOfName(const QString& kind) {
+    static const char* const kKinds[] = {"mouse", "keyboard", "mousepad", "headset"};
+    for (int i = 0; i < 4; ++i)
+        if (kind.compare(QLatin1String(kKinds[i]), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
 } // namespace
 
 DeviceListBinding::DeviceListBinding(CMainWnd& window, std::shared_ptr<HidBackend> backend)
@@ -86,23 +95,33 @@ void DeviceListBinding::installHooks() {
             m_list->selectNext();
     };
     hooks.showPage = [this](const QString& kind, const QString& feature) { return showPage(kind, feature); };
+    hooks.pageSettled = [this](const QString& kind) { return pageSettled(kind); };
     hooks.entrySelected = [this](QWidget* option) {
         if (CDeviceOptionUI* entry = CDeviceOptionUI::ofControl(option))
             m_list->entryClicked(entry->entryIndex());
     };
 }
 
+bool DeviceListBinding::pageSettled(const QString& kind) const {
+    const int kindIndex = kindIndexOfName(kind);
+    const int entry = kindIndex < 0 ? -1 : m_list->entryOfKind(static_cast<DeviceKindIndex>(kindIndex));
+    if (entry < 0)
+        return false;
+    const DeviceEntry& shown = m_list->entry(static_cast<size_t>(entry));
+    CZelvixUSBDevice* device = shown.device;
+    if (!device || device->attachCount() == 0)
+        return false;
+    auto* page = qobject_cast<DevicePage*>(devicePage(shown.devicePanelIndex));
+    return !page || page->jobs().pending() == 0;
+}
+
 bool DeviceListBinding::showPage(const QString& kind, const QString& featureAndKey) {
     // "key:64" also clicks key 64 of the picture (a screenshot of a key's assignment).
     const QString feature = featureAndKey.section(':', 0, 0);
     const QString key = featureAndKey.section(':', 1, 1);
-    static const char* const kKinds[] = {"mouse", "keyboard", "mousepad", "headset"};
     static const char* const kFeatures[] = {"light",  "key",   "macro", "system",
                                             "cursor", "voice", "magic", "virtual"};
-    int kindIndex = -1;
-    for (int i = 0; i < 4; ++i)
-        if (kind.compare(QLatin1String(kKinds[i]), Qt::CaseInsensitive) == 0)
-            kindIndex = i;
+    const int kindIndex = kindIndexOfName(kind);
     // "palette": the lighting page with the palette window open over it.
     const bool palette = feature.compare(QLatin1String("palette"), Qt::CaseInsensitive) == 0;
     int type = feature.isEmpty() || palette ? 1 : 0;
@@ -135,10 +154,6 @@ bool DeviceListBinding::showPage(const QString& kind, const QString& featureAndK
             return false;
         macros->selectMacro(index);
     } else if (!key.isEmpty()) {
-        // A key's function is known once the device has attached (its layout and profile read).
-        if (KeyTableAbility* table = abilityOf<KeyTableAbility>(page->device());
-            table && table->macroCapacity() == 0)
-            return false;
         auto* button = page->findChild<QPushButton*>(QStringLiteral("key_") + key);
         if (!button)
             return false;

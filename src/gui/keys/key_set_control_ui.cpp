@@ -7,6 +7,7 @@
 #include "gui/devices/device_key_button_ui.h"
 #include "gui/devices/device_page.h"
 #include "gui/keys/key_capture.h"
+#include "gui/settings/profile_watch.h"
 #include "gui/ui/language_texts.h"
 
 #include <QComboBox>
@@ -571,6 +572,8 @@ QWidget* makeKeySetControl(const DevicePanelContext& context, QWidget* parent) {
         delete panel;
         return nullptr;
     }
+    // The keys are known once the device has attached, which may come after the panel is built.
+    new ProfileWatch(context, panel, [panel] { panel->refresh(); });
     return panel;
 }
 

@@ -4,6 +4,7 @@
 #include "gui/devices/device_page.h"
 #include "gui/devices/device_panels.h"
 
+#include <QEvent>
 #include <QWidget>
 
 namespace v38 {
@@ -13,6 +14,7 @@ ProfileWatch::ProfileWatch(const DevicePanelContext& context, QWidget* panel, st
       m_refresh(std::move(refresh)) {
     if (m_device)
         m_device->panelRefresh().addListener(this);
+    panel->installEventFilter(this);
 }
 
 ProfileWatch::~ProfileWatch() {
@@ -30,10 +32,22 @@ void ProfileWatch::profileShown() {
     QMetaObject::invokeMethod(
         this,
         [self] {
-            if (self && self->m_panel->isVisible())
+            if (!self)
+                return;
+            if (self->m_panel->isVisible())
                 self->m_refresh();
+            else
+                self->m_pending = true;
         },
         Qt::QueuedConnection);
+}
+
+bool ProfileWatch::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_panel && event->type() == QEvent::Show && m_pending) {
+        m_pending = false;
+        m_refresh();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace v38

@@ -1,6 +1,6 @@
-// ProfileWatch: keeps a settings panel showing the device's profile. When the device object says the
-// shown profile was replaced, the panel re-reads the object if it is visible (a hidden panel reads it
-// when it is shown again).
+// ProfileWatch: keeps a panel showing the device object's state. When the object says the shown profile
+// was replaced (its first attach among others: the panels are built before the layout and profile are
+// read), the panel re-reads the object at once if it is visible, else when it is next shown.
 #pragma once
 
 #include "core/devices/panel_refresh.h"
@@ -27,6 +27,9 @@ public:
 
     void profileShown() override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     CZelvixUSBDevice* liveDevice() const;
 
@@ -34,6 +37,8 @@ private:
     CZelvixUSBDevice* m_device;
     QWidget* m_panel;
     std::function<void()> m_refresh;
+    // A notice came while the panel was hidden.
+    bool m_pending = false;
 };
 
 } // namespace v38
