@@ -257,10 +257,11 @@ void CMainWnd::showStartPage(int attempts, std::function<void()> then) {
 void CMainWnd::waitForStartPage(std::function<void()> done, int settledPolls) {
     constexpr qint64 kLongestWaitMs = 5000;
     constexpr int kPollMs = 50;
-    const bool settled = deviceList.pageSettled && deviceList.pageSettled(m_startPage.section(':', 0, 0));
+    // Without a device of the kind listed there is nothing to wait for: showing the page says so.
+    const int state = deviceList.pageSettled ? deviceList.pageSettled(m_startPage.section(':', 0, 0)) : -1;
     // Seen idle twice in a row: what the last job handed to the window has been shown in between.
-    settledPolls = settled ? settledPolls + 1 : 0;
-    if (settledPolls >= 2 || !deviceList.pageSettled) {
+    settledPolls = state > 0 ? settledPolls + 1 : 0;
+    if (settledPolls >= 2 || state < 0) {
         done();
         return;
     }

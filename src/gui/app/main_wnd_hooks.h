@@ -32,9 +32,10 @@ struct DeviceListHooks {
     // Selects the entry of a kind ("keyboard", "mouse", "mousepad", "headset") and shows one of its
     // features ("light", "key", ..., or empty for the first); false when there is no such entry.
     std::function<bool(const QString& kind, const QString& feature)> showPage;
-    // Whether the device of a kind has attached (its layout and profile read, its panels told) and its
-    // page runs no device job: what a start page and its picture wait for.
-    std::function<bool(const QString& kind)> pageSettled;
+    // What a start page and its picture wait for: 1 once the device of a kind has attached (its layout
+    // and profile read, its panels told) and its page runs no device job, 0 before, -1 while no device
+    // of the kind is listed.
+    std::function<int(const QString& kind)> pageSettled;
 };
 
 // The subsystems that add their own windows, threads and message handling.

@@ -102,17 +102,19 @@ void DeviceListBinding::installHooks() {
     };
 }
 
-bool DeviceListBinding::pageSettled(const QString& kind) const {
+int DeviceListBinding::pageSettled(const QString& kind) const {
     const int kindIndex = kindIndexOfName(kind);
     const int entry = kindIndex < 0 ? -1 : m_list->entryOfKind(static_cast<DeviceKindIndex>(kindIndex));
     if (entry < 0)
-        return false;
+        return -1;
     const DeviceEntry& shown = m_list->entry(static_cast<size_t>(entry));
     CZelvixUSBDevice* device = shown.device;
-    if (!device || device->attachCount() == 0)
-        return false;
+    if (!shown.visible || !device)
+        return -1;
+    if (device->attachCount() == 0)
+        return 0;
     auto* page = qobject_cast<DevicePage*>(devicePage(shown.devicePanelIndex));
-    return !page || page->jobs().pending() == 0;
+    return !page || page->jobs().pending() == 0 ? 1 : 0;
 }
 
 bool DeviceListBinding::showPage(const QString& kind, const QString& featureAndKey) {

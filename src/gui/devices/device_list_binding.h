@@ -39,7 +39,7 @@ public:
     // Selects the entry of a kind and clicks one of its feature tabs (see DeviceListHooks::showPage).
     bool showPage(const QString& kind, const QString& feature);
     // See DeviceListHooks::pageSettled.
-    bool pageSettled(const QString& kind) const;
+    int pageSettled(const QString& kind) const;
 
     // DeviceListObserver
     void entryCreated(int entry) override;

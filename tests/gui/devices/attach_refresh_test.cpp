@@ -54,7 +54,7 @@ protected:
 
     // What the start page of a screenshot waits for: only the event loop runs meanwhile.
     bool waitUntilSettled(const char* kindName) {
-        auto settled = [&] { return binding->pageSettled(QLatin1String(kindName)); };
+        auto settled = [&] { return binding->pageSettled(QLatin1String(kindName)) == 1; };
         if (!QTest::qWaitFor(settled, kWaitMs))
             return false;
         // What the last job handed to the window is shown meanwhile.
