@@ -1,5 +1,6 @@
 #include "gui/devices/device_key_button_ui.h"
 
+#include "gui/devices/select_panel_ui.h"
 #include "gui/ui/window_base.h"
 
 #include <QMouseEvent>
@@ -27,12 +28,17 @@ void CDeviceKeyButtonUI::setShape(Shape shape) {
 }
 
 void CDeviceKeyButtonUI::setLight(quint32 colour, int intensity, bool shown) {
+    if (storeLight(colour, intensity, shown))
+        update();
+}
+
+bool CDeviceKeyButtonUI::storeLight(quint32 colour, int intensity, bool shown) {
     if (colour == m_colour && intensity == m_intensity && shown == m_lightShown)
-        return;
+        return false;
     m_colour = colour;
     m_intensity = intensity;
     m_lightShown = shown;
-    update();
+    return true;
 }
 
 QColor CDeviceKeyButtonUI::shownColour() const {
@@ -70,7 +76,14 @@ void CDeviceKeyButtonUI::setGmNameTextColor(const QString& colour) {
 }
 
 void CDeviceKeyButtonUI::paintEvent(QPaintEvent*) {
+    // The panel has drawn the button beneath it: an update of the button repaints that area of the panel.
+    if (qobject_cast<const CSelectPanelUI*>(parentWidget()))
+        return;
     QPainter painter(this);
+    paintPicture(painter, devicePixelRatioF());
+}
+
+void CDeviceKeyButtonUI::paintPicture(QPainter& painter, qreal pixelRatio) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
     const bool enabled = isEnabled();
@@ -95,11 +108,10 @@ void CDeviceKeyButtonUI::paintEvent(QPaintEvent*) {
         painter.drawEllipse(centre, radius * 0.55, radius * 0.55);
         return;
     }
-    paintKeyCap(painter, light, enabled);
+    paintKeyCap(painter, light, enabled, pixelRatio);
 }
 
-void CDeviceKeyButtonUI::rebuildCapLayers(bool enabled) {
-    const qreal ratio = devicePixelRatioF();
+void CDeviceKeyButtonUI::rebuildCapLayers(bool enabled, qreal ratio) {
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
     const QRectF area = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
     QPainterPath cap;
@@ -147,10 +159,10 @@ void CDeviceKeyButtonUI::rebuildCapLayers(bool enabled) {
     painter.drawText(area, Qt::AlignCenter, text());
 }
 
-void CDeviceKeyButtonUI::paintKeyCap(QPainter& painter, const QColor& light, bool enabled) {
-    const CapLayersKey key{size(), devicePixelRatioF(), m_selected, enabled, m_keySetHidden, text(), font()};
+void CDeviceKeyButtonUI::paintKeyCap(QPainter& painter, const QColor& light, bool enabled, qreal pixelRatio) {
+    const CapLayersKey key{size(), pixelRatio, m_selected, enabled, m_keySetHidden, text(), font()};
     if (!(key == m_capLayersKey)) {
-        rebuildCapLayers(enabled);
+        rebuildCapLayers(enabled, pixelRatio);
         m_capLayersKey = key;
         m_glowTint.reset();
     }

@@ -1,5 +1,7 @@
 // CDeviceKeyButtonUI ("DeviceKeyButton"): one key or light of a device picture. It shows the light in
-// its LED's colour and intensity, a mark when the key has an assignment, and the drag selection.
+// its LED's colour and intensity, a mark when the key has an assignment, and the drag selection. In a
+// SelectPanel the panel draws every button in one pass (a moving effect changes them all at once);
+// the button stays a widget for clicks, tool tips and accessibility but paints nothing itself there.
 #pragma once
 
 #include <QFont>
@@ -24,6 +26,8 @@ public:
     void setShape(Shape shape);
     // colour is 0x00BBGGRR as the LED values hold it; intensity 0..255.
     void setLight(quint32 colour, int intensity, bool shown);
+    // As setLight, without repainting; true when the light changed (the caller repaints).
+    bool storeLight(quint32 colour, int intensity, bool shown);
     quint32 lightColour() const { return m_colour; }
     int lightIntensity() const { return m_intensity; }
     bool lightShown() const { return m_lightShown; }
@@ -43,6 +47,10 @@ public:
     QString gmNameTextColor() const { return m_gmNameTextColor; }
     void setGmNameTextColor(const QString& colour);
 
+    // Draws the key or light with the painter in the button's own coordinates, for a device of the
+    // given pixel ratio.
+    void paintPicture(QPainter& painter, qreal pixelRatio);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -51,8 +59,8 @@ private:
     // A key cap is drawn from cached layers, since a moving effect repaints every key many times a
     // second: the cap, the glow's shape (tinted with the LED's colour when it changes) and the border,
     // mark and legend on top. The layers are rebuilt when what they show changes.
-    void paintKeyCap(QPainter& painter, const QColor& light, bool enabled);
-    void rebuildCapLayers(bool enabled);
+    void paintKeyCap(QPainter& painter, const QColor& light, bool enabled, qreal pixelRatio);
+    void rebuildCapLayers(bool enabled, qreal pixelRatio);
 
     Shape m_shape = Shape::KeyCap;
     quint32 m_colour = 255;

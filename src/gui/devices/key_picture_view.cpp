@@ -102,14 +102,24 @@ void KeyPictureView::repaintLights() {
     if (!m_lights || (m_picture && !m_picture->isVisible()))
         return;
     m_sinceRepaint.start();
+    // The picture draws its buttons: one repaint of the area of the changed ones, not one per button.
+    QRect changed;
     for (size_t i = 0; i < m_buttons.size(); ++i) {
         CDeviceKeyButtonUI* button = m_buttons[i];
         // Hidden buttons are skipped.
         if (!button || button->isHidden())
             continue;
-        if (std::optional<ButtonPaint> paint = m_lights->buttonPaint(i))
-            button->setLight(paint->red | paint->green << 8 | paint->blue << 16, paint->intensity, true);
+        std::optional<ButtonPaint> paint = m_lights->buttonPaint(i);
+        if (!paint)
+            continue;
+        const quint32 colour = paint->red | paint->green << 8 | paint->blue << 16;
+        if (button->parentWidget() != m_picture)
+            button->setLight(colour, paint->intensity, true);
+        else if (button->storeLight(colour, paint->intensity, true))
+            changed |= button->geometry();
     }
+    if (m_picture && !changed.isEmpty())
+        m_picture->update(changed);
 }
 
 } // namespace v38

@@ -20,8 +20,23 @@ bool isKeyButton(const QObject* object) {
 }
 } // namespace
 
+namespace {
+// The picture frame's background, which the panel lies on.
+const QColor kBackground("#1e2128");
+} // namespace
+
 CSelectPanelUI::CSelectPanelUI(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_StyledBackground, false);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+bool CSelectPanelUI::event(QEvent* event) {
+    const bool result = QWidget::event(event);
+    // The panel fills its area itself, so a moving effect's repaint does not go through the widgets
+    // beneath it (the frame's styled background, the window's). A style sheet's polish clears that.
+    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    return result;
 }
 
 void CSelectPanelUI::setPictureSize(const QSizeF& units) {
@@ -59,8 +74,10 @@ void CSelectPanelUI::resizeEvent(QResizeEvent* event) {
     placeChildren();
 }
 
-void CSelectPanelUI::paintEvent(QPaintEvent*) {
+void CSelectPanelUI::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    const QRect area = event->rect();
+    painter.fillRect(area, kBackground);
     painter.setRenderHint(QPainter::Antialiasing);
     if (!m_outline.isEmpty()) {
         const QTransform transform = unitTransform();
@@ -74,6 +91,15 @@ void CSelectPanelUI::paintEvent(QPaintEvent*) {
         painter.setPen(QPen(QColor("#19c3ff"), 1));
         painter.setBrush(fill);
         painter.drawRect(m_selection);
+    }
+    // The buttons, in their stacking order, over the outline and the drag rectangle.
+    const qreal ratio = devicePixelRatioF();
+    for (QObject* child : children()) {
+        auto* button = qobject_cast<CDeviceKeyButtonUI*>(child);
+        if (!button || button->isHidden() || !button->geometry().intersects(area))
+            continue;
+        painter.setTransform(QTransform::fromTranslate(button->x(), button->y()));
+        button->paintPicture(painter, ratio);
     }
 }
 

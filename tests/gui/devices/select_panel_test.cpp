@@ -134,6 +134,25 @@ TEST_F(SelectPanelTest, DoubleClickRaisesOnlyInsideAnEnabledButton) {
     EXPECT_EQ(doubleClick(b, {20, 20}), 0);
 }
 
+// The panel draws its keys' caps and lights in one pass and covers what lies beneath it, so a moving
+// effect's frame repaints neither the widgets under the picture nor each key on its own.
+TEST_F(SelectPanelTest, ThePanelDrawsItsKeysLightsAndCoversWhatLiesBeneath) {
+    EXPECT_TRUE(panel->testAttribute(Qt::WA_OpaquePaintEvent));
+    auto reddish = [&](CDeviceKeyButtonUI* key) {
+        const QColor pixel = panel->grab().toImage().pixelColor(key->pos() + QPoint(5, 20));
+        return pixel.red() > pixel.green() + 40;
+    };
+    a->setLight(0x0000FF, 255, true);
+    EXPECT_TRUE(reddish(a));
+    EXPECT_FALSE(reddish(b));
+    // A light stored without a repaint is drawn with the panel's next repaint.
+    EXPECT_TRUE(b->storeLight(0x0000FF, 255, true));
+    EXPECT_FALSE(b->storeLight(0x0000FF, 255, true));
+    EXPECT_TRUE(reddish(b));
+    b->setLight(0x0000FF, 255, false);
+    EXPECT_FALSE(reddish(b));
+}
+
 TEST(DeviceKeyButton, AttributesAndLight) {
     CDeviceKeyButtonUI button;
     EXPECT_EQ(button.lightColour(), 255u);
