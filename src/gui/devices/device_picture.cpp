@@ -147,6 +147,7 @@ void buildHeadset(DevicePicture& picture) {
 DevicePicture buildDevicePicture(DeviceKindIndex kindIndex, QWidget* parent) {
     DevicePicture picture;
     picture.panel = new CSelectPanelUI(parent);
+    picture.panel->setProperty("tooltipid", QStringLiteral("device_picture_tip"));
     switch (kindIndex) {
     case kKindIndexMouse:
         picture.panel->setObjectName(QStringLiteral("mouse_device_key_light"));

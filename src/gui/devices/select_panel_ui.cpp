@@ -1,14 +1,16 @@
 #include "gui/devices/select_panel_ui.h"
 
-#include <QPointer>
-
 #include "gui/devices/device_key_button_ui.h"
 #include "gui/ui/window_base.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QChildEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <limits>
 
 namespace v38 {
 
@@ -28,6 +30,7 @@ const QColor kBackground("#1e2128");
 CSelectPanelUI::CSelectPanelUI(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_StyledBackground, false);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 bool CSelectPanelUI::event(QEvent* event) {
@@ -36,6 +39,9 @@ bool CSelectPanelUI::event(QEvent* event) {
     // beneath it (the frame's styled background, the window's). A style sheet's polish clears that.
     if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
         setAttribute(Qt::WA_OpaquePaintEvent);
+    // The picture's tool tip tells how to use it; screen readers name the picture by it.
+    if (event->type() == QEvent::ToolTipChange)
+        setAccessibleName(toolTip());
     return result;
 }
 
@@ -101,6 +107,103 @@ void CSelectPanelUI::paintEvent(QPaintEvent* event) {
         painter.setTransform(QTransform::fromTranslate(button->x(), button->y()));
         button->paintPicture(painter, ratio);
     }
+    if (hasFocus() && m_current && m_current->isVisible()) {
+        painter.resetTransform();
+        painter.setPen(QPen(QColor("#19c3ff"), 1, Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(m_current->geometry()).adjusted(-1.5, -1.5, 1.5, 1.5), 5, 5);
+    }
+}
+
+QList<QAbstractButton*> CSelectPanelUI::shownKeys() const {
+    QList<QAbstractButton*> keys;
+    for (QAbstractButton* button : findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+        if (button->isVisible() && button->isEnabled())
+            keys.append(button);
+    return keys;
+}
+
+// The nearest key in the arrow's direction, by the centres' distance with the sideways offset counted
+// double, so that Right stays on the row.
+QAbstractButton* CSelectPanelUI::nextKey(int key) const {
+    const QList<QAbstractButton*> keys = shownKeys();
+    if (keys.isEmpty())
+        return nullptr;
+    if (!m_current || !keys.contains(m_current.data()))
+        return keys.first();
+    const QPoint from = m_current->geometry().center();
+    QAbstractButton* best = nullptr;
+    qint64 bestScore = std::numeric_limits<qint64>::max();
+    for (QAbstractButton* button : keys) {
+        const QPoint d = button->geometry().center() - from;
+        qint64 along = 0, across = 0;
+        switch (key) {
+        case Qt::Key_Right:
+            along = d.x(), across = d.y();
+            break;
+        case Qt::Key_Left:
+            along = -d.x(), across = d.y();
+            break;
+        case Qt::Key_Down:
+            along = d.y(), across = d.x();
+            break;
+        case Qt::Key_Up:
+            along = -d.y(), across = d.x();
+            break;
+        default:
+            return nullptr;
+        }
+        if (along <= 0)
+            continue;
+        const qint64 score = along + 2 * std::abs(across);
+        if (score < bestScore)
+            bestScore = score, best = button;
+    }
+    return best;
+}
+
+void CSelectPanelUI::makeCurrent(QAbstractButton* button) {
+    if (!button)
+        return;
+    m_current = button;
+    update();
+    // Screen readers follow the current key as if it had the focus.
+    QAccessibleEvent focus(button, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
+}
+
+void CSelectPanelUI::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        makeCurrent(nextKey(event->key()));
+        event->accept();
+        return;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (m_current && m_current->isVisible() && m_current->isEnabled())
+            m_current->click();
+        event->accept();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void CSelectPanelUI::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    const QList<QAbstractButton*> keys = shownKeys();
+    if (!m_current || !keys.contains(m_current.data()))
+        m_current = keys.isEmpty() ? nullptr : keys.first();
+    makeCurrent(m_current);
+}
+
+void CSelectPanelUI::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void CSelectPanelUI::childEvent(QChildEvent* event) {

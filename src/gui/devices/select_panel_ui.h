@@ -1,9 +1,12 @@
 // CSelectPanelUI ("SelectPanel"): the container of a device picture. Dragging a rectangle over it
 // selects the "DeviceKeyButton" children the rectangle touches; children are placed by their unit
-// rectangles, scaled to the panel and centred.
+// rectangles, scaled to the panel and centred. With the focus, the arrow keys move a current key and
+// Space or Return clicks it, so the picture is reachable without a mouse.
 #pragma once
 
+#include <QAbstractButton>
 #include <QPainterPath>
+#include <QPointer>
 #include <QRect>
 #include <QWidget>
 
@@ -39,6 +42,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void childEvent(QChildEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     // The drag steps; each returns true when it took the event.
@@ -47,6 +53,10 @@ private:
     bool release();
     void applySelection();
     QTransform unitTransform() const;
+    // Keyboard reach: the arrow keys move a current key, Space or Return clicks it.
+    QList<QAbstractButton*> shownKeys() const;
+    QAbstractButton* nextKey(int key) const;
+    void makeCurrent(QAbstractButton* button);
 
     QSizeF m_units;
     QPainterPath m_outline;
@@ -54,6 +64,7 @@ private:
     bool m_dragging = false;
     QPoint m_start, m_end;
     QRect m_selection;
+    QPointer<QAbstractButton> m_current;
 };
 
 } // namespace v38

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 
 namespace v38 {
 namespace {
@@ -151,6 +152,22 @@ TEST_F(SelectPanelTest, ThePanelDrawsItsKeysLightsAndCoversWhatLiesBeneath) {
     EXPECT_TRUE(reddish(b));
     b->setLight(0x0000FF, 255, false);
     EXPECT_FALSE(reddish(b));
+}
+
+TEST_F(SelectPanelTest, TheArrowKeysWalkTheKeysByPositionAndSpaceClicksTheCurrentOne) {
+    EXPECT_EQ(panel->focusPolicy(), Qt::StrongFocus);
+    int clicksA = 0, clicksC = 0;
+    QObject::connect(a, &QPushButton::clicked, [&] { ++clicksA; });
+    QObject::connect(c, &QPushButton::clicked, [&] { ++clicksC; });
+    // The first arrow takes the first key; Right stays on the row (a, other, b); Down leaves it for c.
+    for (int key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down})
+        QTest::keyClick(panel, static_cast<Qt::Key>(key));
+    QTest::keyClick(panel, Qt::Key_Space);
+    EXPECT_EQ(clicksC, 1);
+    EXPECT_EQ(clicksA, 0);
+    // Nothing lies further down: the current key stays, and Return clicks it again.
+    QTest::keyClick(panel, Qt::Key_Return);
+    EXPECT_EQ(clicksC, 2);
 }
 
 TEST(DeviceKeyButton, AttributesAndLight) {
