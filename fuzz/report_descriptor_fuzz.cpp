@@ -3,7 +3,7 @@
 // report. scripts/test runs it under a memory limit, so a descriptor whose tables outgrow the budget
 // is caught as well as a crash.
 #include "core/hid/hid_channel.h"
-#include "core/hid/report_descriptor.h"
+#include "core/hid/report_reading.h"
 
 #include <cstddef>
 #include <cstdint>
