@@ -97,20 +97,20 @@ protected:
 };
 
 TEST_F(UhidServerTest, CreatesOneDevicePerInterfaceNamedByItsInterfaceNumber) {
-    const sim::IdentitySpec& spec = sim::identitySpec(sim::Identity::Keyboard);
-    ASSERT_EQ(kernelEnds_.size(), spec.interfaces.size());
+    const sim::IdentitySpec& keyboard = sim::identitySpec(sim::Identity::Keyboard);
+    ASSERT_EQ(kernelEnds_.size(), keyboard.interfaces.size());
     for (size_t i = 0; i < kernelEnds_.size(); ++i) {
         uhid_event event{};
         ASSERT_TRUE(next(kernelEnds_[i], event, 1000));
         ASSERT_EQ(event.type, static_cast<uint32_t>(UHID_CREATE2));
         const uhid_create2_req& create = event.u.create2;
         EXPECT_EQ(reinterpret_cast<const char*>(create.phys),
-                  "v38-uhid/keyboard/input" + std::to_string(spec.interfaces[i].number));
+                  "v38-uhid/keyboard/input" + std::to_string(keyboard.interfaces[i].number));
         EXPECT_EQ(create.bus, BUS_USB);
         EXPECT_EQ(create.vendor, 0x320Fu);
         EXPECT_EQ(create.product, 0x5055u);
         EXPECT_EQ(std::vector<uint8_t>(create.rd_data, create.rd_data + create.rd_size),
-                  spec.interfaces[i].descriptor);
+                  keyboard.interfaces[i].descriptor);
     }
 }
 
