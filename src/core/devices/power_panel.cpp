@@ -51,20 +51,47 @@ PowerBlockView interpretPowerBlock(DeviceKindCode kindCode, const uint8_t* block
 }
 
 void PowerPanel::showBatteryGroup(bool shown) {
-    batteryGroupShown_ = shown;
-    changed();
+    {
+        std::lock_guard guard(lock_);
+        if (batteryGroupShown_ == shown)
+            return;
+        batteryGroupShown_ = shown;
+    }
+    changed(PowerPanelChange::BatteryGroup);
+}
+
+bool PowerPanel::batteryGroupShown() const {
+    std::lock_guard guard(lock_);
+    return batteryGroupShown_;
 }
 
 void PowerPanel::showPowerBlock(const uint8_t* block, size_t length) {
     if (!block || length < kPowerBlockSize)
         return;
-    view_ = interpretPowerBlock(kindCode_, block);
-    changed();
+    PowerBlockView view = interpretPowerBlock(kindCode_, block);
+    {
+        std::lock_guard guard(lock_);
+        if (view_ == view)
+            return;
+        view_ = std::move(view);
+    }
+    changed(PowerPanelChange::PowerBlock);
 }
 
-void PowerPanel::changed() {
+std::optional<PowerBlockView> PowerPanel::powerBlock() const {
+    std::lock_guard guard(lock_);
+    return view_;
+}
+
+void PowerPanel::setListener(PowerPanelListener* listener) {
+    std::lock_guard guard(listenerLock_);
+    listener_ = listener;
+}
+
+void PowerPanel::changed(unsigned changes) {
+    std::lock_guard guard(listenerLock_);
     if (listener_)
-        listener_->powerPanelChanged(*this);
+        listener_->powerPanelChanged(*this, changes);
 }
 
 } // namespace v38

@@ -353,23 +353,23 @@ void DeviceListBinding::bringToFront() {
         m_window->deviceArrivedToFront();
 }
 
-void DeviceListBinding::powerPanelChanged(const PowerPanel& panel) {
+void DeviceListBinding::powerPanelChanged(const PowerPanel& panel, unsigned changes) {
     for (size_t i = 0; i < m_list->powerPanelCount(); ++i)
         if (&m_list->powerPanel(i) == &panel) {
             const int index = static_cast<int>(i);
             // Widgets are only touched on the window's thread.
             if (QThread::currentThread() == thread())
-                showPower(index);
+                showPower(index, changes);
             else
                 QMetaObject::invokeMethod(
-                    this, [this, index] { showPower(index); }, Qt::QueuedConnection);
+                    this, [this, index, changes] { showPower(index, changes); }, Qt::QueuedConnection);
             return;
         }
 }
 
-void DeviceListBinding::showPower(int powerIndex) {
+void DeviceListBinding::showPower(int powerIndex, unsigned changes) {
     if (CMpDevicePowerUI* power = powerWidget(powerIndex))
-        power->showPanel(m_list->powerPanel(static_cast<size_t>(powerIndex)));
+        power->showPanel(m_list->powerPanel(static_cast<size_t>(powerIndex)), changes);
 }
 
 } // namespace v38

@@ -49,7 +49,7 @@ public:
     void powerTabSelected(int tab) override;
     void bringToFront() override;
     // PowerPanelListener
-    void powerPanelChanged(const PowerPanel& panel) override;
+    void powerPanelChanged(const PowerPanel& panel, unsigned changes) override;
 
 private:
     void installHooks();
@@ -58,7 +58,7 @@ private:
     void refreshListControls();
     // The no-device notice says which supported devices are present but may not be opened.
     void refreshAccessNotice();
-    void showPower(int powerIndex);
+    void showPower(int powerIndex, unsigned changes);
 
     QPointer<CMainWnd> m_window;
     std::shared_ptr<HidBackend> m_backend;

@@ -63,10 +63,15 @@ CMpDevicePowerUI::CMpDevicePowerUI(QWidget* parent) : QFrame(parent) {
     m_group->setVisible(false);
 }
 
-void CMpDevicePowerUI::showPanel(const PowerPanel& panel) {
-    m_group->setVisible(panel.batteryGroupShown());
+void CMpDevicePowerUI::showPanel(const PowerPanel& panel, unsigned changes) {
+    if (changes & PowerPanelChange::BatteryGroup)
+        m_group->setVisible(panel.batteryGroupShown());
+    if (changes & PowerPanelChange::PowerBlock)
+        showPowerBlock(panel.powerBlock());
     showEmpty();
-    const std::optional<PowerBlockView>& view = panel.powerBlock();
+}
+
+void CMpDevicePowerUI::showPowerBlock(const std::optional<PowerBlockView>& view) {
     if (!view)
         return;
     // The core counts the empty part of the bar; the bar here fills with the charge.
@@ -82,7 +87,6 @@ void CMpDevicePowerUI::showPanel(const PowerPanel& panel) {
         m_phone->setProperty("tooltipid", QString::fromStdString(view->phoneToolTip));
         m_phone->setVisible(true);
     }
-    showEmpty();
 }
 
 void CMpDevicePowerUI::showEmpty() {

@@ -2,21 +2,24 @@
 // drawing the core's power panel state.
 #pragma once
 
+#include "core/devices/power_panel.h"
+
 #include <QFrame>
+
+#include <optional>
 
 class QLabel;
 class QProgressBar;
 
 namespace v38 {
 
-class PowerPanel;
-
 class CMpDevicePowerUI : public QFrame {
     Q_OBJECT
 public:
     explicit CMpDevicePowerUI(QWidget* parent = nullptr);
 
-    void showPanel(const PowerPanel& panel);
+    // Re-reads the parts of the panel that changed (PowerPanelChange flags).
+    void showPanel(const PowerPanel& panel, unsigned changes = PowerPanelChange::All);
 
     QLabel* valueLabel() const { return m_value; }
     QProgressBar* progress() const { return m_progress; }
@@ -26,6 +29,7 @@ public:
     QLabel* phoneImage() const { return m_phone; }
 
 private:
+    void showPowerBlock(const std::optional<PowerBlockView>& view);
     void showEmpty();
 
     QWidget* m_group;

@@ -55,6 +55,37 @@ TEST(PowerBlock, PanelIgnoresShortBlocks) {
     EXPECT_EQ(panel.powerBlock()->text, "50%");
 }
 
+// The battery poll reads the same block every few seconds: only a block that shows differently, or the
+// group shown or hidden, is told, with the part it touches.
+TEST(PowerBlock, PanelTellsOnlyThePartsThatChanged) {
+    struct Recorder : PowerPanelListener {
+        void powerPanelChanged(const PowerPanel& panel, unsigned changes) override {
+            notices.push_back(changes);
+            shown = panel.batteryGroupShown();
+        }
+        std::vector<unsigned> notices;
+        bool shown = false;
+    } recorder;
+    PowerPanel panel(kKindMouseCable, 0);
+    panel.setListener(&recorder);
+    const uint8_t block[6] = {50, 2, 0, 1, 0, 0};
+    const uint8_t charging[6] = {50, 1, 0, 1, 0, 0};
+    panel.showBatteryGroup(true);
+    panel.showBatteryGroup(true);
+    panel.showPowerBlock(block, 6);
+    panel.showPowerBlock(block, 6);
+    panel.showPowerBlock(charging, 6);
+    panel.showPowerBlock(charging, 5);
+    EXPECT_EQ(recorder.notices,
+              (std::vector<unsigned>{PowerPanelChange::BatteryGroup, PowerPanelChange::PowerBlock,
+                                     PowerPanelChange::PowerBlock}));
+    EXPECT_TRUE(recorder.shown) << "the listener reads the panel from its call";
+    EXPECT_EQ(panel.powerBlock()->statusImage, "file='power/powering.png'");
+    panel.setListener(nullptr);
+    panel.showBatteryGroup(false);
+    EXPECT_EQ(recorder.notices.size(), 3u);
+}
+
 TEST(EntryIcons, ByIconKindAndVariant) {
     struct Case {
         int kind, variant;
