@@ -9,7 +9,7 @@ void LightingPanelState::setSeveralDevicesVisible(bool several) {
             return;
         severalDevicesVisible_ = several;
     }
-    changed();
+    changed(LightingPanelChange::Sync);
 }
 
 bool LightingPanelState::severalDevicesVisible() const {
@@ -20,9 +20,11 @@ bool LightingPanelState::severalDevicesVisible() const {
 void LightingPanelState::setAudioLightInfo(const std::array<int, 3>& values) {
     {
         std::lock_guard guard(lock_);
+        if (audioLightInfo_ == values)
+            return;
         audioLightInfo_ = values;
     }
-    changed();
+    changed(LightingPanelChange::Music);
 }
 
 std::array<int, 3> LightingPanelState::audioLightInfo() const {
@@ -31,13 +33,18 @@ std::array<int, 3> LightingPanelState::audioLightInfo() const {
 }
 
 void LightingPanelState::lightInfoChanged() {
-    if (listener_)
-        listener_->lightInfoChanged(*this);
+    changed(LightingPanelChange::StoredRecord);
 }
 
-void LightingPanelState::changed() {
+void LightingPanelState::setListener(LightingPanelListener* listener) {
+    std::lock_guard guard(listenerLock_);
+    listener_ = listener;
+}
+
+void LightingPanelState::changed(unsigned changes) {
+    std::lock_guard guard(listenerLock_);
     if (listener_)
-        listener_->lightingPanelChanged(*this);
+        listener_->lightingPanelChanged(*this, changes);
 }
 
 } // namespace v38

@@ -6,7 +6,6 @@
 #include "core/devices/keyboard/zelvix_keyboard_device.h"
 #include "core/devices/light_setting_change.h"
 #include "core/devices/zelvix_usb_device.h"
-#include "core/lighting/colour_component.h"
 #include "core/lighting/same_lighting.h"
 #include "core/platform/debug_log.h"
 #include "gui/controls/colour_picker.h"
@@ -59,8 +58,10 @@ constexpr Route<P> kRoutes[] = {
     {"itemselect", "light_combo_audiomodeSelect", Plain, [](P& p, const N&, int) { p.audioModeChosen(); }},
     {"selectchanged", "deng_7audiocolor_check", Plain,
      [](P& p, const N&, int) { p.audioMulticolourChanged(); }},
-    {"selectchanged", "audio_BkColor_check", Plain, [](P& p, const N&, int) { p.audioColourTypeChosen(); }},
-    {"selectchanged", "audio_FgColor_check", Plain, [](P& p, const N&, int) { p.audioColourTypeChosen(); }},
+    {"selectchanged", "audio_BkColor_check", Plain,
+     [](P& p, const N&, int) { p.audioColourTypeChosen(false); }},
+    {"selectchanged", "audio_FgColor_check", Plain,
+     [](P& p, const N&, int) { p.audioColourTypeChosen(true); }},
     {"colorchanged", "deng_audioColor_Pallet", Plain,
      [](P& p, const N&, int) { p.audioPaletteColourPicked(); }},
     {"click", "audiocolor_option_", RouteMatch::Indexed,
@@ -76,13 +77,13 @@ constexpr Route<P> kRoutes[] = {
 
 const char* const kEditNames[] = {"deng_edit_R", "deng_edit_G", "deng_edit_B"};
 
-quint32 argbOf(const LightSetting& light) {
-    return 0xFF000000u | quint32{light.red} << 16 | quint32{light.green} << 8 | light.blue;
-}
-
 void showGroup(QWidget* group, bool shown) {
     if (group)
         group->setVisible(shown);
+}
+
+QString textIdOf(std::string_view id) {
+    return QString::fromUtf8(id.data(), qsizetype(id.size()));
 }
 
 } // namespace
@@ -92,26 +93,24 @@ QWidget* makeLightControlPanel(const DevicePanelContext& context, QWidget* paren
 }
 
 CLightControlUI::CLightControlUI(const DevicePanelContext& context, QWidget* parent)
-    : PanelBase(parent), m_device(context.device), m_jobs(context.jobs), m_kind(context.kindIndex),
+    : PanelBase(parent), m_model(context.kindIndex), m_device(context.device), m_jobs(context.jobs),
       m_page(context.page) {
     setObjectName(QStringLiteral("LightControlItem"));
     loadLayout(QStringLiteral("LightControl"));
     addRoutes(kRoutes);
-    setDeviceKind(context.kindIndex);
-    fillTexts();
-    setEffectList(lightEffectEntries(m_kind), 4, 4);
     if (auto* slider = findControlAs<QSlider>(QStringLiteral("deng_light_slider")))
         connect(slider, &QSlider::valueChanged, this, [this, slider] { showSliderValue(slider); });
     if (auto* slider = findControlAs<QSlider>(QStringLiteral("deng_speed_slider")))
         connect(slider, &QSlider::valueChanged, this, [this, slider] { showSliderValue(slider); });
+    fillTexts();
+    lightingPanelModelChanged(LightingPanelChange::All);
+    m_model.setListener(this);
     if (m_device) {
         m_device->lightingPanel().setListener(this);
-        m_severalDevices = m_device->lightingPanel().severalDevicesVisible();
+        m_model.setSeveralDevices(m_device->lightingPanel().severalDevicesVisible());
         // No job of this panel runs yet: the profile can be read here.
-        showLightInfo(currentLightSetting(*m_device));
-        SetAudioLightInfo(currentAudioLightSetting(*m_device));
-    } else {
-        applyLayoutRules(selectedEffect());
+        m_model.showLightInfo(currentLightSetting(*m_device));
+        m_model.showAudioLightInfo(currentAudioLightSetting(*m_device));
     }
     connectPicture(context.page);
 }
@@ -143,12 +142,14 @@ void CLightControlUI::fillTexts() {
             box->addItem(texts.text(QLatin1String(textId)).arg(i + 1));
         box->setCurrentIndex(current < 0 ? 0 : current);
     };
-    fill("light_combo_custommodeSelect", kCustomSetCount, "light_custom_set_item_text");
-    fill("light_combo_ZZCCmodeSelect", kSideLightCount, "light_side_light_item_text");
-    fill("light_combo_audiomodeSelect", kAudioModeCount, "light_audio_mode_item_text");
+    fill("light_combo_custommodeSelect", LightingPanelModel::kCustomSetCount, "light_custom_set_item_text");
+    fill("light_combo_ZZCCmodeSelect", LightingPanelModel::kSideLightCount, "light_side_light_item_text");
+    fill("light_combo_audiomodeSelect", LightingPanelModel::kAudioModeCount, "light_audio_mode_item_text");
     if (QComboBox* effects = combo("light_combo_modeSelect"))
         for (int i = 0; i < effects->count(); ++i)
             effects->setItemText(i, texts.text(effects->itemData(i).toString()));
+    showExtras();
+    showMusic();
 }
 
 void CLightControlUI::changeEvent(QEvent* event) {
@@ -159,12 +160,12 @@ void CLightControlUI::changeEvent(QEvent* event) {
 
 void CLightControlUI::showEvent(QShowEvent* event) {
     PanelBase::showEvent(event);
-    if (m_pendingJobs == 0)
+    if (m_model.pendingJobs() == 0)
         refresh();
 }
 
 void CLightControlUI::connectPicture(DevicePage* page) {
-    if (!page || m_kind != kKindIndexKeyboard)
+    if (!page || m_model.kind() != kKindIndexKeyboard)
         return;
     if (CSelectPanelUI* picture = page->selectPanel())
         connect(picture, &CSelectPanelUI::selectionEnded, this, &CLightControlUI::pictureSelectionEnded);
@@ -177,158 +178,49 @@ void CLightControlUI::connectPicture(DevicePage* page) {
     }
 }
 
-// What the panel shows.
+// What the panel shows: each part from the model.
 
-void CLightControlUI::setEffectList(const std::vector<LightEffectEntry>& effects, int brightnessMax,
-                                    int speedMax) {
+void CLightControlUI::lightingPanelModelChanged(unsigned changes) {
+    if (changes & LightingPanelChange::Ranges)
+        showRanges();
+    if (changes & LightingPanelChange::Effect)
+        showEffect();
+    if (changes & (LightingPanelChange::Effect | LightingPanelChange::Sync))
+        showSync();
+    if (changes & LightingPanelChange::Levels)
+        showLevels();
+    if (changes & LightingPanelChange::Colours)
+        showColours();
+    if (changes & LightingPanelChange::Extras)
+        showExtras();
+    if (changes & LightingPanelChange::Music)
+        showMusic();
+}
+
+void CLightControlUI::showRanges() {
     if (QComboBox* box = combo("light_combo_modeSelect")) {
         box->clear();
         const LanguageTexts& texts = LanguageTexts::current();
+        const std::vector<LightEffectEntry>& effects = m_model.effects();
         for (size_t i = 0; i < effects.size(); ++i) {
-            const QString id =
-                QString::fromUtf8(effects[i].textId.data(), qsizetype(effects[i].textId.size()));
+            const QString id = textIdOf(effects[i].textId);
             box->addItem(texts.text(id), id);
             // Hidden entries keep their row, so the row stays the effect number.
             NotificationBridge::setComboItemHidden(box, static_cast<int>(i), !effects[i].visible);
         }
     }
     if (auto* slider = findControlAs<QSlider>(QStringLiteral("deng_light_slider")))
-        slider->setRange(0, brightnessMax);
+        slider->setRange(0, m_model.brightnessMax());
     if (auto* slider = findControlAs<QSlider>(QStringLiteral("deng_speed_slider")))
-        slider->setRange(0, speedMax);
+        slider->setRange(0, m_model.speedMax());
 }
 
-void CLightControlUI::showLightInfo(const LightSetting& light) {
-    selectEffect(light.selectItem);
-    setBrightness(light.light);
-    setSpeed(light.speed);
-    setComponentTexts(light.red, light.green, light.blue);
-    setPaletteColour(argbOf(light));
-    setMulticolour(light.multiColor != 0);
-    selectSideLight(light.zzccLedMode);
-    selectCustomSet(light.customGroup);
-    setDirection(light.fx);
-    applyLayoutRules(light.selectItem);
-}
-
-void CLightControlUI::selectEffect(int effect) {
-    if (QComboBox* box = combo("light_combo_modeSelect"))
-        box->setCurrentIndex(effect >= 0 && effect < box->count() ? effect : -1);
-    applyLayoutRules(effect);
-}
-
-int CLightControlUI::selectedEffect() {
-    QComboBox* box = combo("light_combo_modeSelect");
-    return box ? box->currentIndex() : -1;
-}
-
-void CLightControlUI::selectCustomSet(int index) {
-    if (QComboBox* box = combo("light_combo_custommodeSelect"))
-        box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
-}
-
-int CLightControlUI::selectedCustomSet() {
-    QComboBox* box = combo("light_combo_custommodeSelect");
-    return box ? box->currentIndex() : -1;
-}
-
-void CLightControlUI::selectSideLight(int index) {
-    if (QComboBox* box = combo("light_combo_ZZCCmodeSelect"))
-        box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
-}
-
-int CLightControlUI::selectedSideLight() {
-    QComboBox* box = combo("light_combo_ZZCCmodeSelect");
-    return box ? box->currentIndex() : -1;
-}
-
-void CLightControlUI::setBrightness(int value) {
-    // Stored values index five-entry tables: a profile's 7 shows (and is written back) as 4.
-    if (auto* slider = findControlAs<QSlider>(QStringLiteral("deng_light_slider")))
-        slider->setValue(std::clamp(value, slider->minimum(), slider->maximum()));
-}
-
-int CLightControlUI::brightness() {
-    auto* slider = findControlAs<QSlider>(QStringLiteral("deng_light_slider"));
-    return slider ? slider->value() : 0;
-}
-
-void CLightControlUI::setSpeed(int value) {
-    if (auto* slider = findControlAs<QSlider>(QStringLiteral("deng_speed_slider")))
-        slider->setValue(std::clamp(value, slider->minimum(), slider->maximum()));
-}
-
-int CLightControlUI::speed() {
-    auto* slider = findControlAs<QSlider>(QStringLiteral("deng_speed_slider"));
-    return slider ? slider->value() : 0;
-}
-
-void CLightControlUI::showSliderValue(QSlider* slider) {
-    if (auto* label = findControlAs<QLabel>(slider->objectName() + QStringLiteral("_value")))
-        label->setText(QString::number(slider->value()));
-}
-
-void CLightControlUI::setComponentTexts(int red, int green, int blue) {
-    const int values[] = {red, green, blue};
-    for (int i = 0; i < 3; ++i)
-        if (auto* edit = findControlAs<QLineEdit>(QLatin1String(kEditNames[i])))
-            edit->setText(QString::number(values[i]));
-}
-
-QString CLightControlUI::componentText(int component) {
-    if (component < 0 || component > 2)
-        return {};
-    auto* edit = findControlAs<QLineEdit>(QLatin1String(kEditNames[component]));
-    return edit ? edit->text() : QString();
-}
-
-void CLightControlUI::setPaletteColour(quint32 argb) {
-    if (auto* picker = findControlAs<CColorPaletteUI>(QStringLiteral("deng_Color_Pallet")))
-        picker->setSelectedColour(argb);
-    if (QWidget* swatch = findControl(QStringLiteral("deng_colordp_btn")))
-        swatch->setStyleSheet(swatchStyle(argb));
-}
-
-quint32 CLightControlUI::paletteColour() {
-    auto* picker = findControlAs<CColorPaletteUI>(QStringLiteral("deng_Color_Pallet"));
-    return picker ? picker->selectedColour() : 0xFF000000u;
-}
-
-quint32 CLightControlUI::colourOption(int n) {
-    QWidget* option = findControl(QStringLiteral("color_option_%1").arg(n));
-    if (!option)
-        return 0;
-    const QColor colour(option->property("colour").toString());
-    return colour.isValid() ? colour.rgb() | 0xFF000000u : 0;
-}
-
-void CLightControlUI::setMulticolour(bool on) {
-    if (auto* check = findControlAs<QAbstractButton>(QStringLiteral("deng_7color_check")))
-        check->setChecked(on);
-}
-
-bool CLightControlUI::isMulticolour() {
-    auto* check = findControlAs<QAbstractButton>(QStringLiteral("deng_7color_check"));
-    return check && check->isChecked();
-}
-
-void CLightControlUI::setDirection(int flag) {
-    auto* left = findControlAs<QAbstractButton>(QStringLiteral("deng_FXL_check"));
-    auto* right = findControlAs<QAbstractButton>(QStringLiteral("deng_FXR_check"));
-    // Both are set: the group is exclusive only for the person's clicks.
-    if (left)
-        left->setChecked(flag != 0);
-    if (right)
-        right->setChecked(flag == 0);
-}
-
-void CLightControlUI::setSeveralDevices(bool several) {
-    m_severalDevices = several;
-    applyLayoutRules(selectedEffect());
-}
-
-void CLightControlUI::applyLayoutRules(int effect) {
-    const LightPanelLayout rules = lightPanelLayout(m_kind, effect);
+void CLightControlUI::showEffect() {
+    if (QComboBox* box = combo("light_combo_modeSelect")) {
+        const int effect = m_model.effect();
+        box->setCurrentIndex(effect < box->count() ? effect : -1);
+    }
+    const LightPanelLayout rules = m_model.layout();
     setGroup(findControl(QStringLiteral("lighteffect_layout")), true);
     setGroup(findControl(QStringLiteral("deng_7color_check")), rules.multicolour);
     setGroup(findControl(QStringLiteral("deng_color_layout")), rules.colour);
@@ -353,33 +245,97 @@ void CLightControlUI::applyLayoutRules(int effect) {
                 i == tabs->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored,
                 i == tabs->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored);
     }
-    const DirectionTextIds texts = directionTextIds(rules.texts);
-    setControlTextId(findControl(QStringLiteral("deng_FXL_check")),
-                     QString::fromUtf8(texts.first.data(), qsizetype(texts.first.size())));
-    setControlTextId(findControl(QStringLiteral("deng_FXR_check")),
-                     QString::fromUtf8(texts.second.data(), qsizetype(texts.second.size())));
-    showGroup(findControl(QStringLiteral("deng_same_mode")), rules.sync && m_severalDevices);
+    const DirectionTextIds texts = m_model.directionTexts();
+    setControlTextId(findControl(QStringLiteral("deng_FXL_check")), textIdOf(texts.first));
+    setControlTextId(findControl(QStringLiteral("deng_FXR_check")), textIdOf(texts.second));
 }
 
-void CLightControlUI::lightingPanelChanged(const LightingPanelState& state) {
-    // The device list may tell from another thread: the panel changes on its own.
+void CLightControlUI::showSync() {
+    showGroup(findControl(QStringLiteral("deng_same_mode")), m_model.syncOffered());
+}
+
+void CLightControlUI::showLevels() {
+    if (auto* slider = findControlAs<QSlider>(QStringLiteral("deng_light_slider")))
+        slider->setValue(m_model.brightness());
+    if (auto* slider = findControlAs<QSlider>(QStringLiteral("deng_speed_slider")))
+        slider->setValue(m_model.speed());
+    auto* left = findControlAs<QAbstractButton>(QStringLiteral("deng_FXL_check"));
+    auto* right = findControlAs<QAbstractButton>(QStringLiteral("deng_FXR_check"));
+    // Both are set: the group is exclusive only for the person's clicks.
+    const bool first = m_model.light().fx != 0;
+    if (left)
+        left->setChecked(first);
+    if (right)
+        right->setChecked(!first);
+}
+
+void CLightControlUI::showColours() {
+    const LightSetting& light = m_model.light();
+    const int values[] = {light.red, light.green, light.blue};
+    for (int i = 0; i < 3; ++i)
+        if (auto* edit = findControlAs<QLineEdit>(QLatin1String(kEditNames[i])))
+            edit->setText(QString::number(values[i]));
+    const quint32 argb = m_model.paletteColour();
+    if (auto* picker = findControlAs<CColorPaletteUI>(QStringLiteral("deng_Color_Pallet")))
+        picker->setSelectedColour(argb);
+    if (QWidget* swatch = findControl(QStringLiteral("deng_colordp_btn")))
+        swatch->setStyleSheet(swatchStyle(argb));
+    if (auto* check = findControlAs<QAbstractButton>(QStringLiteral("deng_7color_check")))
+        check->setChecked(light.multiColor != 0);
+}
+
+void CLightControlUI::showExtras() {
+    auto select = [this](const char* name, int index) {
+        if (QComboBox* box = combo(name))
+            box->setCurrentIndex(index < box->count() ? index : -1);
+    };
+    select("light_combo_custommodeSelect", m_model.light().customGroup);
+    select("light_combo_ZZCCmodeSelect", m_model.light().zzccLedMode);
+}
+
+void CLightControlUI::showSliderValue(QSlider* slider) {
+    if (auto* label = findControlAs<QLabel>(slider->objectName() + QStringLiteral("_value")))
+        label->setText(QString::number(slider->value()));
+}
+
+QString CLightControlUI::componentText(int component) {
+    if (component < 0 || component > 2)
+        return {};
+    auto* edit = findControlAs<QLineEdit>(QLatin1String(kEditNames[component]));
+    return edit ? edit->text() : QString();
+}
+
+quint32 CLightControlUI::paletteColour() {
+    auto* picker = findControlAs<CColorPaletteUI>(QStringLiteral("deng_Color_Pallet"));
+    return picker ? picker->selectedColour() : 0xFF000000u;
+}
+
+quint32 CLightControlUI::presetColour(const QString& name) {
+    QWidget* option = findControl(name);
+    if (!option)
+        return 0;
+    const QColor colour(option->property("colour").toString());
+    return colour.isValid() ? colour.rgb() | 0xFF000000u : 0;
+}
+
+quint32 CLightControlUI::colourOption(int n) {
+    return presetColour(QStringLiteral("color_option_%1").arg(n));
+}
+
+// From the device object.
+
+void CLightControlUI::lightingPanelChanged(const LightingPanelState& state, unsigned changes) {
+    // The device list and the device's jobs tell from their threads: the panel changes on its own.
     const bool several = state.severalDevicesVisible();
     QPointer<CLightControlUI> self(this);
     QMetaObject::invokeMethod(
         this,
-        [self, several] {
-            if (self && self->m_severalDevices != several)
-                self->setSeveralDevices(several);
-        },
-        Qt::QueuedConnection);
-}
-
-void CLightControlUI::lightInfoChanged(const LightingPanelState&) {
-    QPointer<CLightControlUI> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self] {
-            if (self)
+        [self, several, changes] {
+            if (!self)
+                return;
+            if (changes & LightingPanelChange::Sync)
+                self->m_model.setSeveralDevices(several);
+            if (changes & LightingPanelChange::StoredRecord)
                 self->refresh();
         },
         Qt::QueuedConnection);
@@ -388,7 +344,7 @@ void CLightControlUI::lightInfoChanged(const LightingPanelState&) {
 // Device jobs.
 
 void CLightControlUI::refresh() {
-    changeLighting({}, false);
+    changeLighting(std::nullopt);
 }
 
 CZelvixUSBDevice* CLightControlUI::liveDevice() const {
@@ -396,18 +352,18 @@ CZelvixUSBDevice* CLightControlUI::liveDevice() const {
     return m_page ? m_page->device() : m_device;
 }
 
-void CLightControlUI::changeLighting(std::function<void(LightSetting&)> change, bool clearHold) {
+void CLightControlUI::changeLighting(const std::optional<LightChange>& change) {
     CZelvixUSBDevice* device = liveDevice();
     if (!device || !m_jobs)
         return;
     QPointer<CLightControlUI> self(this);
-    ++m_pendingJobs;
-    const bool posted = m_jobs->post([self, device, change = std::move(change), clearHold] {
+    m_model.jobPosted();
+    const bool posted = m_jobs->post([self, device, change] {
         std::optional<LightSetting> stored;
         std::optional<AudioLightSetting> storedAudio;
         if (hasLightSetting(*device)) {
             if (change)
-                changeLightSetting(*device, change, clearHold);
+                changeLightSetting(*device, change->apply, change->clearHold);
             stored = currentLightSetting(*device);
         }
         if (hasAudioLightSetting(*device))
@@ -421,20 +377,54 @@ void CLightControlUI::changeLighting(std::function<void(LightSetting&)> change, 
             Qt::QueuedConnection);
     });
     if (!posted)
-        --m_pendingJobs;
+        m_model.jobDone(std::nullopt, std::nullopt);
+}
+
+void CLightControlUI::storeCustomSet(int group) {
+    auto* keyboard = dynamic_cast<CZelvixKeyboardDevice*>(liveDevice());
+    if (!keyboard || !m_jobs)
+        return;
+    QPointer<CLightControlUI> self(this);
+    m_model.jobPosted();
+    const bool posted = m_jobs->post([self, keyboard, group] {
+        chooseCustomSet(*keyboard, group);
+        const LightSetting stored = keyboard->profile().readLightInfo();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, stored] {
+                if (self)
+                    self->finishJob(stored);
+            },
+            Qt::QueuedConnection);
+    });
+    if (!posted)
+        m_model.jobDone(std::nullopt, std::nullopt);
+}
+
+void CLightControlUI::storeAudio(const AudioLightSetting& audio) {
+    CZelvixUSBDevice* device = liveDevice();
+    if (!device || !m_jobs)
+        return;
+    QPointer<CLightControlUI> self(this);
+    m_model.jobPosted();
+    const bool posted = m_jobs->post([self, device, audio] {
+        changeAudioLightSetting(*device, [&audio](AudioLightSetting& stored) { stored = audio; });
+        const AudioLightSetting stored = currentAudioLightSetting(*device);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, stored] {
+                if (self)
+                    self->finishJob(std::nullopt, stored);
+            },
+            Qt::QueuedConnection);
+    });
+    if (!posted)
+        m_model.jobDone(std::nullopt, std::nullopt);
 }
 
 void CLightControlUI::finishJob(const std::optional<LightSetting>& stored,
                                 const std::optional<AudioLightSetting>& storedAudio) {
-    if (m_pendingJobs > 0)
-        --m_pendingJobs;
-    // A later change is on its way: showing this record now would undo what the person just did.
-    if (m_pendingJobs != 0)
-        return;
-    if (stored)
-        showLightInfo(*stored);
-    if (storedAudio)
-        SetAudioLightInfo(*storedAudio);
+    m_model.jobDone(stored, storedAudio);
 }
 
 void CLightControlUI::colourKeys(std::vector<int> positions, bool lit) {
@@ -442,7 +432,7 @@ void CLightControlUI::colourKeys(std::vector<int> positions, bool lit) {
     if (!keyboard || !m_jobs || positions.empty())
         return;
     QPointer<CLightControlUI> self(this);
-    ++m_pendingJobs;
+    m_model.jobPosted();
     const bool posted = m_jobs->post([self, keyboard, positions = std::move(positions), lit] {
         const LightSetting light = keyboard->profile().readLightInfo();
         if (lit)
@@ -458,156 +448,86 @@ void CLightControlUI::colourKeys(std::vector<int> positions, bool lit) {
             Qt::QueuedConnection);
     });
     if (!posted)
-        --m_pendingJobs;
+        m_model.jobDone(std::nullopt, std::nullopt);
 }
 
-// The person's actions.
+// The person's actions: the control's value goes to the model, the change it returns to the device.
 
 void CLightControlUI::effectChosen() {
-    const int effect = selectedEffect();
-    if (effect < 0)
-        return;
-    changeLighting([effect](LightSetting& light) { light.selectItem = static_cast<uint8_t>(effect); }, true);
-    selectEffect(effect);
+    QComboBox* box = combo("light_combo_modeSelect");
+    if (box)
+        changeLighting(m_model.chooseEffect(box->currentIndex()));
 }
 
 void CLightControlUI::customSetChosen() {
-    auto* keyboard = dynamic_cast<CZelvixKeyboardDevice*>(liveDevice());
-    const int group = selectedCustomSet();
-    if (!keyboard || !m_jobs || group < 0)
-        return;
-    QPointer<CLightControlUI> self(this);
-    ++m_pendingJobs;
-    const bool posted = m_jobs->post([self, keyboard, group] {
-        chooseCustomSet(*keyboard, group);
-        const LightSetting stored = keyboard->profile().readLightInfo();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, stored] {
-                if (self)
-                    self->finishJob(stored);
-            },
-            Qt::QueuedConnection);
-    });
-    if (!posted)
-        --m_pendingJobs;
+    QComboBox* box = combo("light_combo_custommodeSelect");
+    if (box && m_model.chooseCustomSet(box->currentIndex()))
+        storeCustomSet(box->currentIndex());
 }
 
 void CLightControlUI::sideLightChosen() {
-    const int mode = selectedSideLight();
-    if (mode < 0 || m_kind != kKindIndexKeyboard)
-        return;
-    changeLighting([mode](LightSetting& light) { light.zzccLedMode = static_cast<uint8_t>(mode); }, false);
-    selectSideLight(mode);
+    if (QComboBox* box = combo("light_combo_ZZCCmodeSelect"))
+        changeLighting(m_model.chooseSideLight(box->currentIndex()));
 }
 
 void CLightControlUI::brightnessChanged() {
-    const int value = brightness();
-    changeLighting([value](LightSetting& light) { light.light = static_cast<uint8_t>(value); }, true);
+    if (auto* slider = findControlAs<QSlider>(QStringLiteral("deng_light_slider")))
+        changeLighting(m_model.setBrightness(slider->value()));
 }
 
 void CLightControlUI::speedChanged() {
-    const int value = speed();
-    changeLighting([value](LightSetting& light) { light.speed = static_cast<uint8_t>(value); }, true);
+    if (auto* slider = findControlAs<QSlider>(QStringLiteral("deng_speed_slider")))
+        changeLighting(m_model.setSpeed(slider->value()));
 }
 
 void CLightControlUI::multicolourChanged() {
-    const bool on = isMulticolour();
-    changeLighting([on](LightSetting& light) { light.multiColor = on ? 1 : 0; }, true);
-    setMulticolour(on);
+    auto* check = findControlAs<QAbstractButton>(QStringLiteral("deng_7color_check"));
+    changeLighting(m_model.setMulticolour(check && check->isChecked()));
 }
 
 void CLightControlUI::directionChosen(int flag) {
-    changeLighting([flag](LightSetting& light) { light.fx = static_cast<uint8_t>(flag); }, true);
-    setDirection(flag);
+    changeLighting(m_model.setDirection(flag));
 }
 
 void CLightControlUI::paletteColourPicked() {
-    const quint32 argb = paletteColour();
-    const auto red = static_cast<uint8_t>(argb >> 16), green = static_cast<uint8_t>(argb >> 8),
-               blue = static_cast<uint8_t>(argb);
-    changeLighting(
-        [red, green, blue](LightSetting& light) {
-            light.red = red, light.green = green, light.blue = blue;
-            light.multiColor = 0;
-        },
-        true);
-    setComponentTexts(red, green, blue);
-    setMulticolour(false);
-    if (QWidget* swatch = findControl(QStringLiteral("deng_colordp_btn")))
-        swatch->setStyleSheet(swatchStyle(argb));
+    changeLighting(m_model.pickColour(paletteColour()));
 }
 
 void CLightControlUI::componentEdited(int component) {
-    auto* edit = findControlAs<QLineEdit>(QLatin1String(kEditNames[component]));
-    if (!edit)
-        return;
-    // What is stored is what the edit shows: bounded to 0-255, anything but a number is 0.
-    const uint8_t value = colourComponentFromText(edit->text().toStdString());
-    edit->setText(QString::number(value));
-    uint8_t rgb[3];
-    for (int i = 0; i < 3; ++i)
-        rgb[i] = colourComponentFromText(componentText(i).toStdString());
-    changeLighting(
-        [component, value](LightSetting& light) {
-            (component == 0 ? light.red : component == 1 ? light.green : light.blue) = value;
-            light.multiColor = 0;
-        },
-        true);
-    setMulticolour(false);
-    setPaletteColour(0xFF000000u | quint32{rgb[0]} << 16 | quint32{rgb[1]} << 8 | rgb[2]);
+    changeLighting(m_model.editComponent(component, componentText(component).toStdString()));
 }
 
 void CLightControlUI::colourOptionClicked(int n) {
-    const quint32 argb = colourOption(n);
-    if (!argb)
-        return;
-    const auto red = static_cast<uint8_t>(argb >> 16), green = static_cast<uint8_t>(argb >> 8),
-               blue = static_cast<uint8_t>(argb);
-    // A preset keeps synchronised lighting running: the hold stays.
-    changeLighting(
-        [red, green, blue](LightSetting& light) {
-            light.red = red, light.green = green, light.blue = blue;
-            light.multiColor = 0;
-        },
-        false);
-    setComponentTexts(red, green, blue);
-    setMulticolour(false);
-    setPaletteColour(argb);
+    if (const quint32 argb = colourOption(n))
+        changeLighting(m_model.choosePreset(argb));
+}
+
+std::vector<int> CLightControlUI::selectedKeyPositions() const {
+    std::vector<int> positions;
+    if (!m_page)
+        return positions;
+    for (CDeviceKeyButtonUI* button : m_page->pictureButtons()) {
+        QString prefix;
+        int position = 0;
+        if (button->selected() && splitIndexedName(button->objectName(), prefix, position) &&
+            prefix == QLatin1String("key_"))
+            positions.push_back(position);
+    }
+    return positions;
 }
 
 void CLightControlUI::pictureSelectionEnded() {
-    if (selectedEffect() != kCustomColourEffect || !m_page)
-        return;
-    std::vector<int> positions;
-    for (CDeviceKeyButtonUI* button : m_page->pictureButtons()) {
-        QString prefix;
-        int position = 0;
-        if (button->selected() && splitIndexedName(button->objectName(), prefix, position) &&
-            prefix == QLatin1String("key_"))
-            positions.push_back(position);
-    }
-    colourKeys(std::move(positions), true);
+    if (m_model.customColoursRun())
+        colourKeys(selectedKeyPositions(), true);
 }
 
 void CLightControlUI::keyClicked(int position) {
-    if (selectedEffect() != kCustomColourEffect)
-        return;
-    colourKeys({position}, true);
+    if (m_model.customColoursRun())
+        colourKeys({position}, true);
 }
 
 void CLightControlUI::paintSelectedKeys(bool lit) {
-    if (!m_page)
-        return;
-    std::vector<int> positions;
-    for (CDeviceKeyButtonUI* button : m_page->pictureButtons()) {
-        QString prefix;
-        int position = 0;
-        if (button->selected() && splitIndexedName(button->objectName(), prefix, position) &&
-            prefix == QLatin1String("key_"))
-            positions.push_back(position);
-    }
-    colourKeys(std::move(positions), lit);
+    colourKeys(selectedKeyPositions(), lit);
 }
 
 // Synchronised lighting.
@@ -617,7 +537,7 @@ void CLightControlUI::sameModeClicked() {
     if (!current || !m_jobs)
         return;
     QPointer<CLightControlUI> self(this);
-    const DeviceKindIndex kind = m_kind;
+    const DeviceKindIndex kind = m_model.kind();
     // The current device's record is read on its own queue, then every device page of the window runs
     // the change on its queue, so no device is touched by two threads at once.
     m_jobs->post([self, current, kind] {

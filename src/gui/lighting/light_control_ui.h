@@ -1,23 +1,21 @@
-// CLightControlUI ("LightControlItem"): a device's lighting panel. It shows the device's LightInfo, sets
-// its groups by the family's rules for the chosen effect, and turns the person's changes into the
-// lighting change the command line makes (changeLightSetting), run on the page's job queue. On a
-// keyboard it also colours the keys selected on the picture while the custom colour effect runs.
+// CLightControlUI ("LightControlItem"): a device's lighting panel. It draws the core's LightingPanelModel
+// (what the panel shows and the rules of the kind and effect) and re-reads only the parts the model says
+// changed; the person's choices go to the model, and the changes it returns run on the page's job queue
+// as the lighting change the command line makes. On a keyboard it also colours the keys selected on the
+// picture while the custom colour effect runs.
 #pragma once
 
 #include "core/devices/device_kinds.h"
-#include "core/lighting/light_panel_rules.h"
+#include "core/lighting/lighting_panel_model.h"
 #include "core/lighting/lighting_panel_state.h"
-#include "core/profiles/profile_records.h"
 #include "gui/ui/panel_base.h"
 
 #include <QPointer>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
 class QComboBox;
-class QLineEdit;
 class QSlider;
 
 namespace v38 {
@@ -31,59 +29,29 @@ struct DevicePanelContext;
 // The panel maker of the device page's table.
 QWidget* makeLightControlPanel(const DevicePanelContext& context, QWidget* parent);
 
-class CLightControlUI : public PanelBase, public LightingPanelListener {
+class CLightControlUI : public PanelBase, public LightingPanelListener, public LightingPanelModelListener {
     Q_OBJECT
 public:
-    static constexpr int kCustomSetCount = 5;
-    static constexpr int kSideLightCount = 4;
-    static constexpr int kAudioModeCount = 7;
-    static constexpr int kCustomColourEffect = 19;
-
     CLightControlUI(const DevicePanelContext& context, QWidget* parent = nullptr);
     ~CLightControlUI() override;
 
-    // What the panel shows.
-    void setDeviceKind(DeviceKindIndex kind) { m_kind = kind; }
-    DeviceKindIndex deviceKind() const { return m_kind; }
-    void setEffectList(const std::vector<LightEffectEntry>& effects, int brightnessMax, int speedMax);
-    void showLightInfo(const LightSetting& light);
-    void selectEffect(int effect);
-    int selectedEffect();
-    void selectCustomSet(int index);
-    int selectedCustomSet();
-    void selectSideLight(int index);
-    int selectedSideLight();
-    void setBrightness(int value);
-    int brightness();
-    void setSpeed(int value);
-    int speed();
-    void setComponentTexts(int red, int green, int blue);
+    const LightingPanelModel& model() const { return m_model; }
+    DeviceKindIndex deviceKind() const { return m_model.kind(); }
+    // The colours the controls show (0xFFRRGGBB); a preset's is 0 when there is no such control.
+    quint32 paletteColour();
+    quint32 colourOption(int n);
+    quint32 GetLightAudioColor(int n);
     // 0 red, 1 green, 2 blue; empty when the edit is missing.
     QString componentText(int component);
-    void setPaletteColour(quint32 argb);
-    quint32 paletteColour();
-    // The preset's colour (0xFFRRGGBB), 0 when there is no such control.
-    quint32 colourOption(int n);
-    void setMulticolour(bool on);
-    bool isMulticolour();
-    void setDirection(int flag);
-    void setSeveralDevices(bool several);
-    void applyLayoutRules(int effect);
-    // The music section: the music effect's mode, its background and foreground colours and the
-    // seven-colour flag ("AudioLightInfo"). The colour type flag says which colour the controls edit.
-    void SetAudioLightInfo(const AudioLightSetting& audio);
-    // The setting as the controls show it; with takeSwatch the swatch's colour becomes the colour the
-    // colour type names.
-    AudioLightSetting GetAudioLightInfo(bool takeSwatch);
-    // The music preset's colour (0xFFRRGGBB), 0 when there is no such control.
-    quint32 GetLightAudioColor(int n);
     // Reads the device's LightInfo and AudioLightInfo (on the job queue) and shows them.
     void refresh();
     // Device jobs of this panel still queued or running.
-    int pendingJobs() const { return m_pendingJobs; }
+    int pendingJobs() const { return m_model.pendingJobs(); }
 
-    void lightingPanelChanged(const LightingPanelState& state) override;
-    void lightInfoChanged(const LightingPanelState& state) override;
+    // From the device object, on any thread.
+    void lightingPanelChanged(const LightingPanelState& state, unsigned changes) override;
+    // From the model: the controls of the parts that changed show it again.
+    void lightingPanelModelChanged(unsigned changes) override;
 
     // The person's actions (the panel's routes).
     void effectChosen();
@@ -102,7 +70,7 @@ public:
     // The music section's actions.
     void audioModeChosen();
     void audioMulticolourChanged();
-    void audioColourTypeChosen();
+    void audioColourTypeChosen(bool foreground);
     void audioPaletteColourPicked();
     void audioColourOptionClicked(int n);
     void audioComponentEdited(int component);
@@ -116,28 +84,36 @@ protected:
     QWidget* createControl(const QString& className, QWidget* parent) override;
 
 private:
-    // Runs the lighting change on the job queue; the stored record is shown when it is the last one.
-    void changeLighting(std::function<void(LightSetting&)> change, bool clearHold);
+    // The parts of the panel, each shown from the model.
+    void showRanges();
+    void showEffect();
+    void showSync();
+    void showLevels();
+    void showColours();
+    void showExtras();
+    void showMusic();
+
+    // Device jobs. Each posts one device call on the page's queue; the stored records come back to the
+    // model, which shows them when no later job of the panel is pending.
+    void changeLighting(const std::optional<LightChange>& change);
+    void storeCustomSet(int group);
+    void storeAudio(const AudioLightSetting& audio);
     // The keyboard's per-key colours for positions: lit with LightInfo's colour, or dark.
     void colourKeys(std::vector<int> positions, bool lit);
     void finishJob(const std::optional<LightSetting>& stored,
                    const std::optional<AudioLightSetting>& storedAudio = std::nullopt);
-    // Stores the music setting the controls now give (on the job queue) and shows it.
-    void changeAudio(const AudioLightSetting& audio);
-    void showAudioColour(quint32 argb);
+
     CZelvixUSBDevice* liveDevice() const;
+    std::vector<int> selectedKeyPositions() const;
     void fillTexts();
     void connectPicture(DevicePage* page);
     void showSliderValue(QSlider* slider);
     QComboBox* combo(const char* name);
+    quint32 presetColour(const QString& name);
 
+    LightingPanelModel m_model;
     CZelvixUSBDevice* m_device;
     DeviceJobQueue* m_jobs;
-    DeviceKindIndex m_kind;
-    bool m_severalDevices = false;
-    int m_pendingJobs = 0;
-    AudioLightSetting m_audio;
-    quint32 m_audioSwatch = 0xFF000000u;
     QPointer<DevicePage> m_page;
 };
 

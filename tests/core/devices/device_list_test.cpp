@@ -16,7 +16,7 @@ struct Observer : DeviceListObserver {
 };
 
 struct SeveralView : LightingPanelListener {
-    void lightingPanelChanged(const LightingPanelState& state) override {
+    void lightingPanelChanged(const LightingPanelState& state, unsigned) override {
         several = state.severalDevicesVisible();
     }
     bool several = false;
