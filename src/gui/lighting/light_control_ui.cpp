@@ -7,7 +7,6 @@
 #include "core/devices/light_setting_change.h"
 #include "core/devices/zelvix_usb_device.h"
 #include "core/lighting/same_lighting.h"
-#include "core/platform/debug_log.h"
 #include "gui/controls/colour_picker.h"
 #include "gui/devices/device_key_button_ui.h"
 #include "gui/devices/device_page.h"
