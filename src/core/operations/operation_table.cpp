@@ -79,7 +79,8 @@ constexpr OperationArgument kDoubleClick[] = {{"value", T::Number, 200, 900}};
 constexpr OperationArgument kEqPreset[] = {{"preset", T::Number, 1, kEqPresetCount}};
 constexpr OperationArgument kEqCurve[] = {{"curve", T::Number, 0, kMaxCustomEqCurves - 1}};
 constexpr OperationArgument kEqBand[] = {{"band", T::Number, 0, 9}, {"value", T::Number, kEqBandMin, kEqBandMax}};
-constexpr OperationArgument kEqName[] = {{"name", T::Text, 1, static_cast<int64_t>(kMaxEqCurveNameLength)}};
+// Empty: the bands into the selected curve.
+constexpr OperationArgument kEqName[] = {{"name", T::Text, 0, static_cast<int64_t>(kMaxEqCurveNameLength)}};
 constexpr OperationArgument kVolume[] = {{"volume", T::Number, 0, 100}};
 constexpr OperationArgument kVoice[] = {{"type", T::Number, 1, 4}};
 

@@ -148,7 +148,7 @@ void CVoice6533ControlUI::showValueLabels() {
 void CVoice6533ControlUI::selectEqualiser(int type) {
     if (type < 1 || type > kEqOptionCount)
         return;
-    run([type](CZelvixHS6533Device& headset) { return headset.selectEqualiser(type); }, &selectText);
+    runSetting("eq", OperationValues().set(0, type), &selectText);
 }
 
 void CVoice6533ControlUI::setBand(int band) {
@@ -156,13 +156,13 @@ void CVoice6533ControlUI::setBand(int band) {
     if (!slider)
         return;
     const int value = slider->value();
-    run([band, value](CZelvixHS6533Device& headset) { return headset.setBand(band, value); });
+    runSetting("eq-band", OperationValues().set(0, band).set(1, value));
 }
 
 void CVoice6533ControlUI::selectCurve(int index) {
     if (index < 0)
         return;
-    run([index](CZelvixHS6533Device& headset) { return headset.selectCustomEqualiser(index); }, &selectText);
+    runSetting("eq-custom", OperationValues().set(0, index), &selectText);
 }
 
 void CVoice6533ControlUI::saveCurve() {
@@ -170,8 +170,9 @@ void CVoice6533ControlUI::saveCurve() {
     const std::string name = edit ? edit->text().trimmed().toStdString() : std::string();
     // Without a name the bands go into the selected curve; with one they become a new curve.
     QPointer<QLineEdit> nameEdit(edit);
-    run([name](CZelvixHS6533Device& headset) { return headset.saveCustomEqualiser(name); },
-        name.empty() ? &storeText : &addText,
+    OperationValues values;
+    values.text = name;
+    runSetting("eq-save", values, name.empty() ? &storeText : &addText,
         [nameEdit](int result) {
             if (result == 1 && nameEdit)
                 nameEdit->clear();
@@ -185,25 +186,25 @@ void CVoice6533ControlUI::deleteCurve() {
         showStatus(combo && combo->count() > 0 ? "hs_eq_choose_curve_text" : "hs_eq_no_curve_text");
         return;
     }
-    run([index](CZelvixHS6533Device& headset) { return headset.deleteCustomEqualiser(index); });
+    runSetting("eq-delete", OperationValues().set(0, index));
 }
 
 void CVoice6533ControlUI::setMicEnabled(bool on) {
-    run([on](CZelvixHS6533Device& headset) { return headset.setMicEnabled(on); });
+    runSetting("mic", OperationValues().set(0, on ? 1 : 0));
 }
 
 void CVoice6533ControlUI::setMicVolume() {
     const int value = sliderValue("6533_MicIn_slider");
-    run([value](CZelvixHS6533Device& headset) { return headset.setMicVolume(value); });
+    runSetting("mic-volume", OperationValues().set(0, value));
 }
 
 void CVoice6533ControlUI::setMonitorEnabled(bool on) {
-    run([on](CZelvixHS6533Device& headset) { return headset.setMonitorEnabled(on); });
+    runSetting("monitor", OperationValues().set(0, on ? 1 : 0));
 }
 
 void CVoice6533ControlUI::setMonitorVolume() {
     const int value = sliderValue("6533_MicMoniter_slider");
-    run([value](CZelvixHS6533Device& headset) { return headset.setMonitorVolume(value); });
+    runSetting("monitor-volume", OperationValues().set(0, value));
 }
 
 // What the panel shows.

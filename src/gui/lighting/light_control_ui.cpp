@@ -1,5 +1,7 @@
 #include "gui/lighting/light_control_ui.h"
 
+#include "core/operations/operation_table.h"
+
 #include "gui/lighting/light_panel_widgets.h"
 
 #include "core/devices/device_job_queue.h"
@@ -388,7 +390,7 @@ void CLightControlUI::lightInfoChanged(const LightingPanelState&) {
 // Device jobs.
 
 void CLightControlUI::refresh() {
-    changeLighting({}, false);
+    changeLighting(std::nullopt, false);
 }
 
 CZelvixUSBDevice* CLightControlUI::liveDevice() const {
@@ -396,18 +398,24 @@ CZelvixUSBDevice* CLightControlUI::liveDevice() const {
     return m_page ? m_page->device() : m_device;
 }
 
-void CLightControlUI::changeLighting(std::function<void(LightSetting&)> change, bool clearHold) {
+void CLightControlUI::changeLighting(std::optional<OperationValues> change, bool clearHold, const char* setting) {
     CZelvixUSBDevice* device = liveDevice();
     if (!device || !m_jobs)
         return;
     QPointer<CLightControlUI> self(this);
     ++m_pendingJobs;
-    const bool posted = m_jobs->post([self, device, change = std::move(change), clearHold] {
+    const bool posted = m_jobs->post([self, device, change = std::move(change), clearHold, setting] {
         std::optional<LightSetting> stored;
         std::optional<AudioLightSetting> storedAudio;
         if (hasLightSetting(*device)) {
-            if (change)
-                changeLightSetting(*device, change, clearHold);
+            // The operation "v38ctl set KIND light" (or side-light) runs, with the same values.
+            if (change) {
+                OperationValues values = *change;
+                if (setting == std::string_view("light"))
+                    values.set(kLightKeepHold, clearHold ? 0 : 1);
+                OperationOutcome outcome;
+                runOperation(*device, setting, values, outcome);
+            }
             stored = currentLightSetting(*device);
         }
         if (hasAudioLightSetting(*device))
@@ -467,7 +475,7 @@ void CLightControlUI::effectChosen() {
     const int effect = selectedEffect();
     if (effect < 0)
         return;
-    changeLighting([effect](LightSetting& light) { light.selectItem = static_cast<uint8_t>(effect); }, true);
+    changeLighting(OperationValues().set(kLightEffect, effect), true);
     selectEffect(effect);
 }
 
@@ -479,7 +487,9 @@ void CLightControlUI::customSetChosen() {
     QPointer<CLightControlUI> self(this);
     ++m_pendingJobs;
     const bool posted = m_jobs->post([self, keyboard, group] {
-        chooseCustomSet(*keyboard, group);
+        // The operation "v38ctl set keyboard custom-set" runs, with the same value.
+        OperationOutcome outcome;
+        runOperation(*keyboard, "custom-set", OperationValues().set(0, group), outcome);
         const LightSetting stored = keyboard->profile().readLightInfo();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
@@ -497,28 +507,28 @@ void CLightControlUI::sideLightChosen() {
     const int mode = selectedSideLight();
     if (mode < 0 || m_kind != kKindIndexKeyboard)
         return;
-    changeLighting([mode](LightSetting& light) { light.zzccLedMode = static_cast<uint8_t>(mode); }, false);
+    changeLighting(OperationValues().set(0, mode), false, "side-light");
     selectSideLight(mode);
 }
 
 void CLightControlUI::brightnessChanged() {
     const int value = brightness();
-    changeLighting([value](LightSetting& light) { light.light = static_cast<uint8_t>(value); }, true);
+    changeLighting(OperationValues().set(kLightBrightness, value), true);
 }
 
 void CLightControlUI::speedChanged() {
     const int value = speed();
-    changeLighting([value](LightSetting& light) { light.speed = static_cast<uint8_t>(value); }, true);
+    changeLighting(OperationValues().set(kLightSpeed, value), true);
 }
 
 void CLightControlUI::multicolourChanged() {
     const bool on = isMulticolour();
-    changeLighting([on](LightSetting& light) { light.multiColor = on ? 1 : 0; }, true);
+    changeLighting(OperationValues().set(kLightMulticolour, on ? 1 : 0), true);
     setMulticolour(on);
 }
 
 void CLightControlUI::directionChosen(int flag) {
-    changeLighting([flag](LightSetting& light) { light.fx = static_cast<uint8_t>(flag); }, true);
+    changeLighting(OperationValues().set(kLightDirection, flag), true);
     setDirection(flag);
 }
 
@@ -526,12 +536,7 @@ void CLightControlUI::paletteColourPicked() {
     const quint32 argb = paletteColour();
     const auto red = static_cast<uint8_t>(argb >> 16), green = static_cast<uint8_t>(argb >> 8),
                blue = static_cast<uint8_t>(argb);
-    changeLighting(
-        [red, green, blue](LightSetting& light) {
-            light.red = red, light.green = green, light.blue = blue;
-            light.multiColor = 0;
-        },
-        true);
+    changeLighting(OperationValues().set(kLightColour, red << 16 | green << 8 | blue).set(kLightMulticolour, 0), true);
     setComponentTexts(red, green, blue);
     setMulticolour(false);
     if (QWidget* swatch = findControl(QStringLiteral("deng_colordp_btn")))
@@ -548,12 +553,9 @@ void CLightControlUI::componentEdited(int component) {
     uint8_t rgb[3];
     for (int i = 0; i < 3; ++i)
         rgb[i] = colourComponentFromText(componentText(i).toStdString());
-    changeLighting(
-        [component, value](LightSetting& light) {
-            (component == 0 ? light.red : component == 1 ? light.green : light.blue) = value;
-            light.multiColor = 0;
-        },
-        true);
+    // The colour as the three edits show it: the edited component and the other two.
+    changeLighting(OperationValues().set(kLightColour, rgb[0] << 16 | rgb[1] << 8 | rgb[2]).set(kLightMulticolour, 0),
+                   true);
     setMulticolour(false);
     setPaletteColour(0xFF000000u | quint32{rgb[0]} << 16 | quint32{rgb[1]} << 8 | rgb[2]);
 }
@@ -565,12 +567,8 @@ void CLightControlUI::colourOptionClicked(int n) {
     const auto red = static_cast<uint8_t>(argb >> 16), green = static_cast<uint8_t>(argb >> 8),
                blue = static_cast<uint8_t>(argb);
     // A preset keeps synchronised lighting running: the hold stays.
-    changeLighting(
-        [red, green, blue](LightSetting& light) {
-            light.red = red, light.green = green, light.blue = blue;
-            light.multiColor = 0;
-        },
-        false);
+    changeLighting(OperationValues().set(kLightColour, red << 16 | green << 8 | blue).set(kLightMulticolour, 0),
+                   false);
     setComponentTexts(red, green, blue);
     setMulticolour(false);
     setPaletteColour(argb);

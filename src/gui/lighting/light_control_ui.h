@@ -4,6 +4,8 @@
 // keyboard it also colours the keys selected on the picture while the custom colour effect runs.
 #pragma once
 
+#include "core/operations/setting_operation.h"
+
 #include "core/devices/device_kinds.h"
 #include "core/lighting/light_panel_rules.h"
 #include "core/lighting/lighting_panel_state.h"
@@ -117,7 +119,7 @@ protected:
 
 private:
     // Runs the lighting change on the job queue; the stored record is shown when it is the last one.
-    void changeLighting(std::function<void(LightSetting&)> change, bool clearHold);
+    void changeLighting(std::optional<OperationValues> change, bool clearHold, const char* setting = "light");
     // The keyboard's per-key colours for positions: lit with LightInfo's colour, or dark.
     void colourKeys(std::vector<int> positions, bool lit);
     void finishJob(const std::optional<LightSetting>& stored,

@@ -2,6 +2,7 @@
 
 #include "core/devices/device_job_queue.h"
 #include "core/devices/keyboard/zelvix_keyboard_device.h"
+#include "core/operations/operation_table.h"
 #include "gui/devices/device_panels.h"
 #include "gui/settings/profile_watch.h"
 #include "gui/settings/setting_status.h"
@@ -34,29 +35,29 @@ int sliderValue(const Notification& n) {
 constexpr Route<KeyboardSystemPanel> kRoutes[] = {
     {"selectchanged", "polling_rate_option_", RouteMatch::Indexed,
      [](KeyboardSystemPanel& p, const Notification&, int i) {
-         p.changeSetting(KeyboardSystemField::PollingRate, i);
+         p.changeSetting("polling", i);
      }},
     {"selectchanged", "repeat_delay_check_", RouteMatch::Indexed,
      [](KeyboardSystemPanel& p, const Notification&, int i) {
-         p.changeSetting(KeyboardSystemField::RepeatDelay, i);
+         p.changeSetting("repeat-delay", i);
      }},
     {"selectchanged", "winlockflag_option", RouteMatch::Plain,
      [](KeyboardSystemPanel& p, const Notification& n, int) {
-         p.changeSetting(KeyboardSystemField::WinLock, checked(n) ? 1 : 0);
+         p.changeSetting("winlock", checked(n) ? 1 : 0);
      }},
     {"selectchanged", "wflag_option", RouteMatch::Plain,
      [](KeyboardSystemPanel& p, const Notification& n, int) {
-         p.changeSetting(KeyboardSystemField::WFlag, checked(n) ? 1 : 0);
+         p.changeSetting("wflag", checked(n) ? 1 : 0);
      }},
     {"selectchanged", "6flag_option", RouteMatch::Plain,
      [](KeyboardSystemPanel& p, const Notification& n, int) {
-         p.changeSetting(KeyboardSystemField::Key6, checked(n) ? 1 : 0);
+         p.changeSetting("6key", checked(n) ? 1 : 0);
      }},
     {"movevaluechanged", "repeat_rate_slider", RouteMatch::Plain,
      [](KeyboardSystemPanel& p, const Notification& n, int) { p.showRepeatRate(sliderValue(n)); }},
     {"valuechanged", "repeat_rate_slider", RouteMatch::Plain,
      [](KeyboardSystemPanel& p, const Notification& n, int) {
-         p.changeSetting(KeyboardSystemField::Repeat, sliderValue(n));
+         p.changeSetting("repeat", sliderValue(n));
      }},
     {"click", "reset_repeat_btn", RouteMatch::Plain,
      [](KeyboardSystemPanel& p, const Notification&, int) { p.resetRepeatInput(); }},
@@ -78,15 +79,18 @@ KeyboardSystemPanel::KeyboardSystemPanel(CZelvixKeyboardDevice* keyboard, Device
     showRepeatDelay(0);
 }
 
-void KeyboardSystemPanel::changeSetting(KeyboardSystemField field, int value) {
-    if (field == KeyboardSystemField::Repeat)
+void KeyboardSystemPanel::changeSetting(const char* setting, int value) {
+    const std::string_view name(setting);
+    if (name == "repeat")
         showRepeatRate(value);
-    if (field == KeyboardSystemField::RepeatDelay)
+    if (name == "repeat-delay")
         showRepeatDelay(value);
     QPointer<KeyboardSystemPanel> self(this);
     CZelvixKeyboardDevice* keyboard = m_keyboard;
-    m_jobs->post([self, keyboard, field, value] {
-        const int result = changeKeyboardSystemSetting(*keyboard, field, value);
+    m_jobs->post([self, keyboard, setting, value] {
+        // The operation "v38ctl set keyboard" runs, with the same value.
+        OperationOutcome outcome;
+        const int result = runOperation(*keyboard, setting, OperationValues().set(0, value), outcome);
         const KeyboardSystemSettings now = keyboard->systemSettings();
         QMetaObject::invokeMethod(
             self.data(),

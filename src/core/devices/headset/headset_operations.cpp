@@ -53,7 +53,10 @@ int headsetSaveCurveStep(CZelvixUSBDevice& device, const OperationValues& values
     CZelvixHS6533Device* headset = headsetOf(device);
     if (!headset)
         return kOperationWrongDevice;
+    // Without a name the bands go into the selected curve.
     const int result = headset->saveCustomEqualiser(values.text);
+    if (result == kHeadsetBadArgument && values.text.empty())
+        return kHeadsetNoCurve;
     if (result == 0)
         return kHeadsetNameTaken;
     if (result != 1)

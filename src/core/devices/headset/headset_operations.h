@@ -14,7 +14,8 @@ namespace v38 {
 int headsetEqualiserStep(CZelvixUSBDevice& device, const OperationValues& values, OperationOutcome& outcome);
 int headsetCustomEqualiserStep(CZelvixUSBDevice& device, const OperationValues& values, OperationOutcome& outcome);
 int headsetBandStep(CZelvixUSBDevice& device, const OperationValues& values, OperationOutcome& outcome);
-// The note is the saved curve's number.
+// eq-save NAME adds a curve of the bands (the note is its number); without a name the bands go into
+// the selected curve (kHeadsetNoCurve when none is selected).
 int headsetSaveCurveStep(CZelvixUSBDevice& device, const OperationValues& values, OperationOutcome& outcome);
 int headsetDeleteCurveStep(CZelvixUSBDevice& device, const OperationValues& values, OperationOutcome& outcome);
 // Microphone and monitor switch and volume are kept only when the audio layer took them.
