@@ -29,11 +29,11 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Twin {
-    const char* simulate;       // the --simulate list
+    const char* simulate; // the --simulate list
     DeviceKindIndex kind;
-    const char* profileKind;    // the word of "v38ctl profile"
-    SupportedInterfaceRow row;  // the kind's command interface
-    DeviceKindCode profileList; // the kind code of its profile list
+    const char* profileKind;        // the word of "v38ctl profile"
+    SupportedInterfaceRow row;      // the kind's command interface
+    DeviceKindCode profileList;     // the kind code of its profile list
     std::vector<std::string> words; // after "set"
     const char* operation;
     OperationValues values; // what the panel passes
@@ -82,7 +82,8 @@ void changeAsPanel(const Twin& twin, const std::string& home, const std::string&
         SupportedInterfaceRow row = kRowNone;
         const std::string path = findInterface({twin.row}, row);
         ASSERT_FALSE(path.empty());
-        DeviceSetup setup = deviceSetupOf(twin.kind, SupportedInterfaceTable()[static_cast<size_t>(twin.row)]);
+        DeviceSetup setup =
+            deviceSetupOf(twin.kind, SupportedInterfaceTable()[static_cast<size_t>(twin.row)]);
         ProfileList profiles;
         profiles.setDeviceKind(twin.profileList);
         profiles.setFolders(deviceDataFolder(home, setup.kindName),
@@ -125,24 +126,70 @@ TEST_F(OperationTwins, PanelAndCommandLineLeaveTheSameProfileAndDeviceMemory) {
         return v;
     };
     const Twin twins[] = {
-        {"keyboard", kKindIndexKeyboard, "keyboard", kRowKeyboard, kKindKeyboardCable, {"keyboard", "polling", "2"},
-         "polling", values({{0, 2}})},
-        {"keyboard", kKindIndexKeyboard, "keyboard", kRowKeyboard, kKindKeyboardCable,
-         {"keyboard", "light", "6", "--light", "2", "--rgb", "102030"}, "light",
+        {"keyboard",
+         kKindIndexKeyboard,
+         "keyboard",
+         kRowKeyboard,
+         kKindKeyboardCable,
+         {"keyboard", "polling", "2"},
+         "polling",
+         values({{0, 2}})},
+        {"keyboard",
+         kKindIndexKeyboard,
+         "keyboard",
+         kRowKeyboard,
+         kKindKeyboardCable,
+         {"keyboard", "light", "6", "--light", "2", "--rgb", "102030"},
+         "light",
          values({{kLightEffect, 6}, {kLightBrightness, 2}, {kLightColour, 0x102030}})},
-        {"keyboard", kKindIndexKeyboard, "keyboard", kRowKeyboard, kKindKeyboardCable,
-         {"keyboard", "key", "64", "200005"}, "key", values({{0, 64}, {1, 0x200005}})},
-        {"mouse", kKindIndexMouse, "mouse", kRowMouse, kKindMouseCable, {"mouse", "dpi", "1", "1600"}, "dpi",
+        {"keyboard",
+         kKindIndexKeyboard,
+         "keyboard",
+         kRowKeyboard,
+         kKindKeyboardCable,
+         {"keyboard", "key", "64", "200005"},
+         "key",
+         values({{0, 64}, {1, 0x200005}})},
+        {"mouse",
+         kKindIndexMouse,
+         "mouse",
+         kRowMouse,
+         kKindMouseCable,
+         {"mouse", "dpi", "1", "1600"},
+         "dpi",
          values({{0, 1}, {1, 1600}})},
-        {"mouse", kKindIndexMouse, "mouse", kRowMouse, kKindMouseCable, {"mouse", "light", "3", "--speed", "1"},
-         "light", values({{kLightEffect, 3}, {kLightSpeed, 1}})},
-        {"mousepad", kKindIndexMousePad, "MousePad", kRowMousePad, kKindMousePad,
-         {"mousepad", "light", "2", "--rgb", "00ff00"}, "light",
+        {"mouse",
+         kKindIndexMouse,
+         "mouse",
+         kRowMouse,
+         kKindMouseCable,
+         {"mouse", "light", "3", "--speed", "1"},
+         "light",
+         values({{kLightEffect, 3}, {kLightSpeed, 1}})},
+        {"mousepad",
+         kKindIndexMousePad,
+         "MousePad",
+         kRowMousePad,
+         kKindMousePad,
+         {"mousepad", "light", "2", "--rgb", "00ff00"},
+         "light",
          values({{kLightEffect, 2}, {kLightColour, 0x00FF00}})},
-        {"headset", kKindIndexHeadset, "HD", kRowHeadset, kKindHeadset, {"headset", "light", "1", "--light", "3"},
-         "light", values({{kLightEffect, 1}, {kLightBrightness, 3}})},
-        {"headset", kKindIndexHeadset, "HD", kRowHeadset, kKindHeadset, {"headset", "mic-volume", "40"},
-         "mic-volume", values({{0, 40}})},
+        {"headset",
+         kKindIndexHeadset,
+         "HD",
+         kRowHeadset,
+         kKindHeadset,
+         {"headset", "light", "1", "--light", "3"},
+         "light",
+         values({{kLightEffect, 1}, {kLightBrightness, 3}})},
+        {"headset",
+         kKindIndexHeadset,
+         "HD",
+         kRowHeadset,
+         kKindHeadset,
+         {"headset", "mic-volume", "40"},
+         "mic-volume",
+         values({{0, 40}})},
     };
     int n = 0;
     for (const Twin& twin : twins) {
@@ -172,8 +219,8 @@ TEST_F(OperationTwins, PanelAndCommandLineLeaveTheSameProfileAndDeviceMemory) {
 TEST(OperationWords, EverySetWordHasAnEntry) {
     const std::pair<DeviceKindIndex, std::vector<const char*>> documented[] = {
         {kKindIndexKeyboard,
-         {"light", "key", "key-default", "colour", "polling", "winlock", "wflag", "6key", "repeat", "repeat-delay",
-          "custom-set", "side-light"}},
+         {"light", "key", "key-default", "colour", "polling", "winlock", "wflag", "6key", "repeat",
+          "repeat-delay", "custom-set", "side-light"}},
         {kKindIndexMouse,
          {"light", "key", "key-default", "dpi", "dpi-enable", "dpi-active", "dpi-colour", "polling",
           "pointer-speed", "pointer-precision", "scroll-lines", "scroll-page", "double-click"}},
@@ -194,7 +241,8 @@ TEST_F(OperationTwins, APollingChangeLeavesTheKeyboardsLightingAlone) {
     const std::string home = temp.file("home"), state = temp.file("state");
     ASSERT_EQ(ctl(home, {"--simulate=keyboard", "--sim-state", state, "set", "keyboard", "polling", "2"}).out,
               "mode-record 1\n");
-    const std::string after = ctl(home, {"--simulate=keyboard", "--sim-state", state, "show", "keyboard"}).out;
+    const std::string after =
+        ctl(home, {"--simulate=keyboard", "--sim-state", state, "show", "keyboard"}).out;
     for (const char* line : {"effect 1 code 0x10\n", "colour ff0000\n", "brightness 4\n", "polling 2\n"})
         EXPECT_NE(after.find(line), std::string::npos) << after;
 }

@@ -9,8 +9,8 @@ namespace v38 {
 class CZelvixUSBDevice;
 
 struct AttachOutcome {
-    int result = 0;   // kAttachDone, kAttachUnreachable or kAttachIncomplete
-    int detail = 0;   // the family's check result when incomplete
+    int result = 0; // kAttachDone, kAttachUnreachable or kAttachIncomplete
+    int detail = 0; // the family's check result when incomplete
     bool done() const;
 };
 

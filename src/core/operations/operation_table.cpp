@@ -10,6 +10,7 @@
 #include "core/devices/mouse/mouse_mode_record.h"
 #include "core/devices/mouse/mouse_operations.h"
 #include "core/devices/zelvix_usb_device.h"
+#include "core/keys/key_assignment.h"
 #include "core/lighting/keyboard_light_names.h"
 #include "core/profiles/default_key_tables.h"
 #include "core/protocol/device_link.h"
@@ -78,7 +79,8 @@ constexpr OperationArgument kDoubleClick[] = {{"value", T::Number, 200, 900}};
 
 constexpr OperationArgument kEqPreset[] = {{"preset", T::Number, 1, kEqPresetCount}};
 constexpr OperationArgument kEqCurve[] = {{"curve", T::Number, 0, kMaxCustomEqCurves - 1}};
-constexpr OperationArgument kEqBand[] = {{"band", T::Number, 0, 9}, {"value", T::Number, kEqBandMin, kEqBandMax}};
+constexpr OperationArgument kEqBand[] = {{"band", T::Number, 0, 9},
+                                         {"value", T::Number, kEqBandMin, kEqBandMax}};
 // Empty: the bands into the selected curve.
 constexpr OperationArgument kEqName[] = {{"name", T::Text, 0, static_cast<int64_t>(kMaxEqCurveNameLength)}};
 constexpr OperationArgument kVolume[] = {{"volume", T::Number, 0, 100}};
@@ -158,6 +160,22 @@ int macroWriteStep(CZelvixUSBDevice& device, const OperationValues&, OperationOu
     return written.keys == 1 ? kOperationDone : written.keys;
 }
 
+// The key panel's write of the key list it edited: the macros the keys use, then the key table only
+// when they reached the device, then the profile saved.
+int keyWriteStep(CZelvixUSBDevice& device, const OperationValues&, OperationOutcome& outcome) {
+    if (!abilityOf<KeyTableAbility>(&device))
+        return kOperationWrongDevice;
+    const KeyAssignmentWrite write = writeKeyAssignment(device);
+    const char* keys = device.kindIndex() == kKindIndexMouse ? "key-table" : "keys";
+    outcome.steps.push_back({"macros", write.macros, write.macros == 0});
+    if (!write.keysWritten) {
+        outcome.steps.push_back({keys, 0, false, true});
+        return write.macros == 0 ? kLinkFailed : write.macros;
+    }
+    outcome.steps.push_back({keys, write.keys, write.keys == kLinkOk});
+    return write.keys == kLinkOk ? kOperationDone : write.keys;
+}
+
 // The profile panel's choice: the selected profile reloaded and written whole.
 int profileApplyStep(CZelvixUSBDevice& device, const OperationValues&, OperationOutcome& outcome) {
     ProfileAbility* profile = abilityOf<ProfileAbility>(&device);
@@ -196,6 +214,7 @@ const SettingOperation kOperations[] = {
     {"custom-set", K, kCustomSet, keyboardCustomSetStep},
     {"side-light", K, kSideLight, sideLightStep},
     {"macro-write", K, kNone, macroWriteStep},
+    {"key-write", K, kNone, keyWriteStep},
     {"profile-apply", K, kNone, profileApplyStep},
 
     {"light", M, kLightArguments, lightStep},
@@ -213,12 +232,14 @@ const SettingOperation kOperations[] = {
     {"double-click", M, kDoubleClick, mousePointer<MousePointerField::DoubleClick>},
     {"recoil-save", M, kNone, mouseRecoilSaveStep},
     {"macro-write", M, kNone, macroWriteStep},
+    {"key-write", M, kNone, keyWriteStep},
     {"profile-apply", M, kNone, profileApplyStep},
 
     {"light", P, kLightArguments, lightStep},
     {"profile-apply", P, kNone, profileApplyStep},
 
     {"light", H, kLightArguments, lightStep},
+    {"profile-apply", H, kNone, profileApplyStep},
     {"eq", H, kEqPreset, headsetEqualiserStep},
     {"eq-custom", H, kEqCurve, headsetCustomEqualiserStep},
     {"eq-band", H, kEqBand, headsetBandStep},
@@ -258,7 +279,8 @@ bool argumentAccepts(const OperationArgument& argument, int64_t value) {
 
 DeviceKindIndex operationKindOf(const CZelvixUSBDevice& device) {
     // The headset's object has no kind row of its own; its identity names it.
-    return device.kindIndex() != kKindIndexNone ? device.kindIndex() : kindIndexOfKindCode(device.deviceKindCode());
+    return device.kindIndex() != kKindIndexNone ? device.kindIndex()
+                                                : kindIndexOfKindCode(device.deviceKindCode());
 }
 
 int runOperation(CZelvixUSBDevice& device, std::string_view name, const OperationValues& values,
@@ -271,7 +293,8 @@ int runOperation(CZelvixUSBDevice& device, std::string_view name, const Operatio
         const OperationArgument& argument = operation->arguments[i];
         const bool fits = argument.type == ArgumentType::Text
                               ? argumentAccepts(argument, static_cast<int64_t>(values.text.size()))
-                              : !values.given(i) ? argument.optional : argumentAccepts(argument, values.at(i));
+                          : !values.given(i) ? argument.optional
+                                             : argumentAccepts(argument, values.at(i));
         if (!fits)
             return outcome.result = kOperationBadArgument;
     }

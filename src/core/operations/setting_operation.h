@@ -66,7 +66,8 @@ struct OperationOutcome {
     bool done() const { return result == kOperationDone; }
 };
 
-using OperationStep = int (*)(CZelvixUSBDevice& device, const OperationValues& values, OperationOutcome& outcome);
+using OperationStep = int (*)(CZelvixUSBDevice& device, const OperationValues& values,
+                              OperationOutcome& outcome);
 
 struct SettingOperation {
     const char* name; // the word of "v38ctl set KIND NAME"

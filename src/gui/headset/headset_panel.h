@@ -45,8 +45,8 @@ protected:
     // The headset's operation named setting (what "v38ctl set headset" runs, with the same values); its
     // result reaches resultText and done as the headset's own answer (the audio layer's, or the curve
     // store's).
-    void runSetting(const char* setting, const OperationValues& values, ResultText resultText = &audioResultText,
-                    std::function<void(int)> done = {});
+    void runSetting(const char* setting, const OperationValues& values,
+                    ResultText resultText = &audioResultText, std::function<void(int)> done = {});
     // The headset's last published view, shown by the derived panel.
     void refresh();
     virtual void showView(const HeadsetAudioView& view) = 0;

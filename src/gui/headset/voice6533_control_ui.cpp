@@ -172,11 +172,10 @@ void CVoice6533ControlUI::saveCurve() {
     QPointer<QLineEdit> nameEdit(edit);
     OperationValues values;
     values.text = name;
-    runSetting("eq-save", values, name.empty() ? &storeText : &addText,
-        [nameEdit](int result) {
-            if (result == 1 && nameEdit)
-                nameEdit->clear();
-        });
+    runSetting("eq-save", values, name.empty() ? &storeText : &addText, [nameEdit](int result) {
+        if (result == 1 && nameEdit)
+            nameEdit->clear();
+    });
 }
 
 void CVoice6533ControlUI::deleteCurve() {

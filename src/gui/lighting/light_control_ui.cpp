@@ -398,7 +398,8 @@ CZelvixUSBDevice* CLightControlUI::liveDevice() const {
     return m_page ? m_page->device() : m_device;
 }
 
-void CLightControlUI::changeLighting(std::optional<OperationValues> change, bool clearHold, const char* setting) {
+void CLightControlUI::changeLighting(std::optional<OperationValues> change, bool clearHold,
+                                     const char* setting) {
     CZelvixUSBDevice* device = liveDevice();
     if (!device || !m_jobs)
         return;
@@ -536,7 +537,8 @@ void CLightControlUI::paletteColourPicked() {
     const quint32 argb = paletteColour();
     const auto red = static_cast<uint8_t>(argb >> 16), green = static_cast<uint8_t>(argb >> 8),
                blue = static_cast<uint8_t>(argb);
-    changeLighting(OperationValues().set(kLightColour, red << 16 | green << 8 | blue).set(kLightMulticolour, 0), true);
+    changeLighting(
+        OperationValues().set(kLightColour, red << 16 | green << 8 | blue).set(kLightMulticolour, 0), true);
     setComponentTexts(red, green, blue);
     setMulticolour(false);
     if (QWidget* swatch = findControl(QStringLiteral("deng_colordp_btn")))
@@ -554,8 +556,9 @@ void CLightControlUI::componentEdited(int component) {
     for (int i = 0; i < 3; ++i)
         rgb[i] = colourComponentFromText(componentText(i).toStdString());
     // The colour as the three edits show it: the edited component and the other two.
-    changeLighting(OperationValues().set(kLightColour, rgb[0] << 16 | rgb[1] << 8 | rgb[2]).set(kLightMulticolour, 0),
-                   true);
+    changeLighting(
+        OperationValues().set(kLightColour, rgb[0] << 16 | rgb[1] << 8 | rgb[2]).set(kLightMulticolour, 0),
+        true);
     setMulticolour(false);
     setPaletteColour(0xFF000000u | quint32{rgb[0]} << 16 | quint32{rgb[1]} << 8 | rgb[2]);
 }
@@ -567,8 +570,8 @@ void CLightControlUI::colourOptionClicked(int n) {
     const auto red = static_cast<uint8_t>(argb >> 16), green = static_cast<uint8_t>(argb >> 8),
                blue = static_cast<uint8_t>(argb);
     // A preset keeps synchronised lighting running: the hold stays.
-    changeLighting(OperationValues().set(kLightColour, red << 16 | green << 8 | blue).set(kLightMulticolour, 0),
-                   false);
+    changeLighting(
+        OperationValues().set(kLightColour, red << 16 | green << 8 | blue).set(kLightMulticolour, 0), false);
     setComponentTexts(red, green, blue);
     setMulticolour(false);
     setPaletteColour(argb);

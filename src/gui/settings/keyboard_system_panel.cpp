@@ -34,13 +34,9 @@ int sliderValue(const Notification& n) {
 
 constexpr Route<KeyboardSystemPanel> kRoutes[] = {
     {"selectchanged", "polling_rate_option_", RouteMatch::Indexed,
-     [](KeyboardSystemPanel& p, const Notification&, int i) {
-         p.changeSetting("polling", i);
-     }},
+     [](KeyboardSystemPanel& p, const Notification&, int i) { p.changeSetting("polling", i); }},
     {"selectchanged", "repeat_delay_check_", RouteMatch::Indexed,
-     [](KeyboardSystemPanel& p, const Notification&, int i) {
-         p.changeSetting("repeat-delay", i);
-     }},
+     [](KeyboardSystemPanel& p, const Notification&, int i) { p.changeSetting("repeat-delay", i); }},
     {"selectchanged", "winlockflag_option", RouteMatch::Plain,
      [](KeyboardSystemPanel& p, const Notification& n, int) {
          p.changeSetting("winlock", checked(n) ? 1 : 0);
@@ -50,15 +46,11 @@ constexpr Route<KeyboardSystemPanel> kRoutes[] = {
          p.changeSetting("wflag", checked(n) ? 1 : 0);
      }},
     {"selectchanged", "6flag_option", RouteMatch::Plain,
-     [](KeyboardSystemPanel& p, const Notification& n, int) {
-         p.changeSetting("6key", checked(n) ? 1 : 0);
-     }},
+     [](KeyboardSystemPanel& p, const Notification& n, int) { p.changeSetting("6key", checked(n) ? 1 : 0); }},
     {"movevaluechanged", "repeat_rate_slider", RouteMatch::Plain,
      [](KeyboardSystemPanel& p, const Notification& n, int) { p.showRepeatRate(sliderValue(n)); }},
     {"valuechanged", "repeat_rate_slider", RouteMatch::Plain,
-     [](KeyboardSystemPanel& p, const Notification& n, int) {
-         p.changeSetting("repeat", sliderValue(n));
-     }},
+     [](KeyboardSystemPanel& p, const Notification& n, int) { p.changeSetting("repeat", sliderValue(n)); }},
     {"click", "reset_repeat_btn", RouteMatch::Plain,
      [](KeyboardSystemPanel& p, const Notification&, int) { p.resetRepeatInput(); }},
 };

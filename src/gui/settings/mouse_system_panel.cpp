@@ -92,7 +92,8 @@ MouseSystemPanel::MouseSystemPanel(CZelvixMouseDevice* mouse, DeviceJobQueue* jo
     addRoutes(kRoutes);
     for (const SliderControl& control : kSliders)
         if (auto* slider = findControlAs<QAbstractSlider>(QLatin1String(control.slider))) {
-            if (const SettingOperation* operation = findOperation(kKindIndexMouse, operationName(control.field)))
+            if (const SettingOperation* operation =
+                    findOperation(kKindIndexMouse, operationName(control.field)))
                 slider->setRange(static_cast<int>(operation->arguments[0].low),
                                  static_cast<int>(operation->arguments[0].high));
         }
@@ -105,7 +106,8 @@ void MouseSystemPanel::changeSetting(MousePointerField field, int value) {
     m_jobs->post([self, mouse, field, value] {
         // The operation "v38ctl set mouse" runs, with the same value.
         OperationOutcome outcome;
-        const int result = runOperation(*mouse, operationName(field), OperationValues().set(0, value), outcome);
+        const int result =
+            runOperation(*mouse, operationName(field), OperationValues().set(0, value), outcome);
         const MouseSystemSettings now = mouse->mouseSettings();
         QMetaObject::invokeMethod(
             self.data(),

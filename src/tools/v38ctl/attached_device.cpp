@@ -30,8 +30,8 @@ constexpr KindRoutes kRoutes[] = {
 
 } // namespace
 
-std::unique_ptr<CZelvixUSBDevice> attachKindDevice(DeviceKindIndex kind, const std::string& prefix, std::ostream& err,
-                                                   int& status, Adoption adoption) {
+std::unique_ptr<CZelvixUSBDevice> attachKindDevice(DeviceKindIndex kind, const std::string& prefix,
+                                                   std::ostream& err, int& status, Adoption adoption) {
     status = 1;
     const KindRoutes* routes = nullptr;
     for (const KindRoutes& candidate : kRoutes)
@@ -40,8 +40,9 @@ std::unique_ptr<CZelvixUSBDevice> attachKindDevice(DeviceKindIndex kind, const s
     if (!routes)
         return nullptr;
     SupportedInterfaceRow row = kRowNone;
-    const std::string path = routes->receiver == kRowNone ? findInterface({routes->cable}, row)
-                                                          : findInterface({routes->cable, routes->receiver}, row);
+    const std::string path = routes->receiver == kRowNone
+                                 ? findInterface({routes->cable}, row)
+                                 : findInterface({routes->cable, routes->receiver}, row);
     if (path.empty()) {
         err << prefix << ": no " << routes->noun << " attached\n";
         return nullptr;
@@ -58,7 +59,8 @@ std::unique_ptr<CZelvixUSBDevice> attachKindDevice(DeviceKindIndex kind, const s
     profiles.setDeviceKind(routes->profileKind);
     profiles.setFolders(folder, defaultProfilePath(resources, setup.kindName));
     if (const int result = profiles.loadProfileList(); result != kProfileDone) {
-        err << prefix << ": cannot read the " << routes->noun << "'s profile list (result " << result << ")\n";
+        err << prefix << ": cannot read the " << routes->noun << "'s profile list (result " << result
+            << ")\n";
         return nullptr;
     }
     setup.folders = {dataHome, resources};
@@ -73,7 +75,8 @@ std::unique_ptr<CZelvixUSBDevice> attachKindDevice(DeviceKindIndex kind, const s
         return nullptr;
     device->setSoftwareLightingControl(false);
     const bool receiver = row == routes->receiver;
-    if (!device->commandLink().openRoute(receiver ? LinkRoute::Receiver : LinkRoute::Cable, path, receiver ? 2 : 1)) {
+    if (!device->commandLink().openRoute(receiver ? LinkRoute::Receiver : LinkRoute::Cable, path,
+                                         receiver ? 2 : 1)) {
         err << prefix << ": cannot open " << path << '\n';
         return nullptr;
     }
@@ -84,7 +87,8 @@ std::unique_ptr<CZelvixUSBDevice> attachKindDevice(DeviceKindIndex kind, const s
         return nullptr;
     }
     if (!attached.done()) {
-        err << prefix << ": the " << routes->noun << " did not give its layout (result " << attached.detail << ")\n";
+        err << prefix << ": the " << routes->noun << " did not give its layout (result " << attached.detail
+            << ")\n";
         return nullptr;
     }
     status = 0;

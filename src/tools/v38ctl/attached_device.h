@@ -17,7 +17,8 @@ namespace v38::ctl {
 // The attached device object, or null after one line on err beginning with prefix ("v38ctl set")
 // and status set to the exit code.
 // "apply" keeps the profile (Adoption::KeepProfile): it writes the profile over the onboard record.
-std::unique_ptr<CZelvixUSBDevice> attachKindDevice(DeviceKindIndex kind, const std::string& prefix, std::ostream& err,
-                                                   int& status, Adoption adoption = Adoption::Adopt);
+std::unique_ptr<CZelvixUSBDevice> attachKindDevice(DeviceKindIndex kind, const std::string& prefix,
+                                                   std::ostream& err, int& status,
+                                                   Adoption adoption = Adoption::Adopt);
 
 } // namespace v38::ctl

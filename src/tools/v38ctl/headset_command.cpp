@@ -60,12 +60,6 @@ void printAudioNotes(const HeadsetAudioView& view, std::ostream& err) {
                 << " not applied: " << view.featureNotes[static_cast<size_t>(f)] << '\n';
 }
 
-int writeRecord(CZelvixHS6533Device& headset, std::ostream& out) {
-    const int result = headset.writeModeRecord(0);
-    out << "mode-record " << result << (result == kLinkOk ? " ok\n" : " failed\n");
-    return result == kLinkOk ? 0 : 1;
-}
-
 // The line of a changed audio setting, and the exit code: a setting that is kept even when the
 // audio layer refuses it (equaliser, voice effect) succeeds; one that is not kept fails.
 int report(const std::string& what, const OperationOutcome& outcome, int result, std::ostream& out,
@@ -90,8 +84,9 @@ bool numbers(const std::vector<std::string>& args, const SettingOperation& opera
         return true;
     const OperationArgument& last = operation.arguments.back();
     if (operation.arguments.size() == 2)
-        err << "v38ctl set headset: " << args[0] << " takes a band from " << operation.arguments[0].low << " to "
-            << operation.arguments[0].high << " and a value from " << last.low << " to " << last.high << '\n';
+        err << "v38ctl set headset: " << args[0] << " takes a band from " << operation.arguments[0].low
+            << " to " << operation.arguments[0].high << " and a value from " << last.low << " to "
+            << last.high << '\n';
     else
         err << "v38ctl set headset: " << args[0] << " takes a number from " << last.low << " to " << last.high
             << '\n';
@@ -141,8 +136,8 @@ int runAudioSetting(CZelvixUSBDevice& headset, const std::vector<std::string>& a
             return 1;
         }
         if (result != kOperationDone) {
-            err << "v38ctl set headset: eq-save refused (at most " << kMaxCustomEqCurves << " curves, names up to "
-                << kMaxEqCurveNameLength << " bytes)\n";
+            err << "v38ctl set headset: eq-save refused (at most " << kMaxCustomEqCurves
+                << " curves, names up to " << kMaxEqCurveNameLength << " bytes)\n";
             return 1;
         }
         out << "eq-save curve " << outcome.note << ' ' << args[1] << '\n';
@@ -172,8 +167,15 @@ int runHeadsetApply(const std::vector<std::string>& args, std::ostream& out, std
     HeadsetSession session;
     if (int failure = attachHeadset(session, "apply", err))
         return failure;
-    const int status = writeRecord(*session.headset, out);
-    session.headset->applyAudioFromProfile();
+    // The profile panel's choice: the record, then every audio setting.
+    OperationOutcome outcome;
+    runOperation(*session.object, "profile-apply", {}, outcome);
+    int status = 1;
+    for (const ProfileApplyStep& step : outcome.steps)
+        if (std::string_view(step.name) == "mode-record") {
+            out << "mode-record " << step.result << (step.done ? " ok\n" : " failed\n");
+            status = step.done ? 0 : 1;
+        }
     printAudioStates(session.headset->audioView(), out);
     printAudioNotes(session.headset->audioView(), err);
     return status;

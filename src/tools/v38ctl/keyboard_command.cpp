@@ -2,7 +2,6 @@
 
 #include "tools/v38ctl/attached_device.h"
 
-#include "core/operations/operation_table.h"
 #include "core/devices/keyboard/keyboard_key_image.h"
 #include "core/devices/keyboard/keyboard_system_change.h"
 #include "core/devices/keyboard/zelvix_keyboard_device.h"
@@ -11,6 +10,7 @@
 #include "core/hid/hid_path.h"
 #include "core/keys/key_assignment.h"
 #include "core/lighting/keyboard_light_names.h"
+#include "core/operations/operation_table.h"
 #include "core/platform/data_folders.h"
 #include "core/platform/text_utils.h"
 #include "core/profiles/default_profiles.h"
@@ -221,7 +221,8 @@ int runKeyboardSet(const std::vector<std::string>& args, std::ostream& out, std:
             return rangeError("POSITION", rangeText(operation->arguments[0]));
         if (setting != "key-default" && !take(1, args[2], ""))
             return rangeError(setting == "key" ? "a key code" : "a colour",
-                              setting == "key" ? "six hexadecimal digits TTPPQQ" : "six hexadecimal digits RRGGBB");
+                              setting == "key" ? "six hexadecimal digits TTPPQQ"
+                                               : "six hexadecimal digits RRGGBB");
     } else {
         if (args.size() != 2) {
             err << "v38ctl: set keyboard " << setting << " takes one value\n";

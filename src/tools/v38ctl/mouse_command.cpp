@@ -194,10 +194,11 @@ int runMouseSet(const std::vector<std::string>& args, std::ostream& out, std::os
             int value = 0;
             uint32_t code = 0;
             const bool hex = argument.type != ArgumentType::Number;
-            if (hex ? !parseHex(text, 6, code) : !parseInt(text, value) || !argumentAccepts(argument, value)) {
+            if (hex ? !parseHex(text, 6, code)
+                    : !parseInt(text, value) || !argumentAccepts(argument, value)) {
                 // The words the mouse's usage has always given.
                 const std::string name = argument.name;
-                const std::string range = name == "button" ? "BUTTON " + rangeText(argument)
+                const std::string range = name == "button"  ? "BUTTON " + rangeText(argument)
                                           : name == "stage" ? "STAGE " + rangeText(argument)
                                           : name == "dpi"   ? std::string("VALUE in counts per inch")
                                           : name == "code"  ? std::string("TTPPQQ, 6 hex digits")
@@ -221,7 +222,8 @@ int runMouseSet(const std::vector<std::string>& args, std::ostream& out, std::os
         if (range.high == 0)
             return refused(kMouseNoDpiRange, "the mouse reports no DPI range");
         if (values.at(1) < range.low || values.at(1) > range.high) {
-            err << "v38ctl set mouse: value out of range for dpi (" << range.low << '-' << range.high << ")\n";
+            err << "v38ctl set mouse: value out of range for dpi (" << range.low << '-' << range.high
+                << ")\n";
             return 2;
         }
     }
@@ -234,12 +236,12 @@ int runMouseSet(const std::vector<std::string>& args, std::ostream& out, std::os
             return 0;
         }
         const bool pointer = operation->arguments[0].name == std::string_view("value");
-        const char* why = result == kKeyOnlyLeftButton       ? "the button holds the mouse's only left button"
-                          : result == kMouseNoDpiRange       ? "the mouse reports no DPI range"
-                          : setting == "dpi-enable"          ? "the active stage and the last enabled stage stay on"
-                          : pointer                          ? "the setting was not taken"
-                          : setting.rfind("key", 0) == 0     ? "the profile has no such button"
-                                                             : "the profile has no such stage";
+        const char* why = result == kKeyOnlyLeftButton ? "the button holds the mouse's only left button"
+                          : result == kMouseNoDpiRange ? "the mouse reports no DPI range"
+                          : setting == "dpi-enable"    ? "the active stage and the last enabled stage stay on"
+                          : pointer                    ? "the setting was not taken"
+                          : setting.rfind("key", 0) == 0 ? "the profile has no such button"
+                                                         : "the profile has no such stage";
         return refused(result, why);
     }
     if (!outcome.note.empty())

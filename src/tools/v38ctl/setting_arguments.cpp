@@ -88,7 +88,8 @@ int parseLightArguments(const std::vector<std::string>& args, DeviceKindIndex ki
     values.set(kLightEffect, value);
     for (size_t i = 2; i + 1 < n; i += 2) {
         const std::string& option = args[i];
-        const int index = option.rfind("--", 0) == 0 ? argumentIndex(*light, std::string_view(option).substr(2)) : -1;
+        const int index =
+            option.rfind("--", 0) == 0 ? argumentIndex(*light, std::string_view(option).substr(2)) : -1;
         if (index <= static_cast<int>(kLightEffect) || index >= static_cast<int>(kLightKeepHold)) {
             err << "v38ctl set " << kindWord << ": unknown option \"" << option << "\" for light\n";
             return 2;

@@ -40,10 +40,11 @@ TEST(OperationTable, EveryKindChangesItsLightingWithTheSameArguments) {
         const char* name;
         int64_t low, high;
     };
-    const Expected expected[] = {{kLightBrightness, "light", 0, 4}, {kLightSpeed, "speed", 0, 4},
-                                 {kLightDirection, "fx", 0, 255},   {kLightMulticolour, "multi", 0, 1},
+    const Expected expected[] = {{kLightBrightness, "light", 0, 4},  {kLightSpeed, "speed", 0, 4},
+                                 {kLightDirection, "fx", 0, 255},    {kLightMulticolour, "multi", 0, 1},
                                  {kLightColour, "rgb", 0, 0xFFFFFF}, {kLightKeepHold, "keep-hold", 0, 1}};
-    for (DeviceKindIndex kind : {kKindIndexKeyboard, kKindIndexMouse, kKindIndexMousePad, kKindIndexHeadset}) {
+    for (DeviceKindIndex kind :
+         {kKindIndexKeyboard, kKindIndexMouse, kKindIndexMousePad, kKindIndexHeadset}) {
         const SettingOperation* light = findOperation(kind, "light");
         ASSERT_NE(light, nullptr) << kind;
         EXPECT_EQ(light->arguments[kLightEffect].name, std::string("effect"));

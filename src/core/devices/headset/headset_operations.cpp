@@ -29,11 +29,13 @@ int withHeadset(CZelvixUSBDevice& device, OperationOutcome& outcome, bool keptAn
 } // namespace
 
 int headsetEqualiserStep(CZelvixUSBDevice& device, const OperationValues& values, OperationOutcome& outcome) {
-    return withHeadset(device, outcome, true,
-                       [&](CZelvixHS6533Device& h) { return h.selectEqualiser(static_cast<int>(values.at(0))); });
+    return withHeadset(device, outcome, true, [&](CZelvixHS6533Device& h) {
+        return h.selectEqualiser(static_cast<int>(values.at(0)));
+    });
 }
 
-int headsetCustomEqualiserStep(CZelvixUSBDevice& device, const OperationValues& values, OperationOutcome& outcome) {
+int headsetCustomEqualiserStep(CZelvixUSBDevice& device, const OperationValues& values,
+                               OperationOutcome& outcome) {
     CZelvixHS6533Device* headset = headsetOf(device);
     if (!headset)
         return kOperationWrongDevice;
@@ -65,7 +67,8 @@ int headsetSaveCurveStep(CZelvixUSBDevice& device, const OperationValues& values
     return kOperationDone;
 }
 
-int headsetDeleteCurveStep(CZelvixUSBDevice& device, const OperationValues& values, OperationOutcome& outcome) {
+int headsetDeleteCurveStep(CZelvixUSBDevice& device, const OperationValues& values,
+                           OperationOutcome& outcome) {
     CZelvixHS6533Device* headset = headsetOf(device);
     if (!headset)
         return kOperationWrongDevice;
@@ -81,8 +84,9 @@ int headsetMicStep(CZelvixUSBDevice& device, const OperationValues& values, Oper
 }
 
 int headsetMicVolumeStep(CZelvixUSBDevice& device, const OperationValues& values, OperationOutcome& outcome) {
-    return withHeadset(device, outcome, false,
-                       [&](CZelvixHS6533Device& h) { return h.setMicVolume(static_cast<int>(values.at(0))); });
+    return withHeadset(device, outcome, false, [&](CZelvixHS6533Device& h) {
+        return h.setMicVolume(static_cast<int>(values.at(0)));
+    });
 }
 
 int headsetMonitorStep(CZelvixUSBDevice& device, const OperationValues& values, OperationOutcome& outcome) {
@@ -90,9 +94,11 @@ int headsetMonitorStep(CZelvixUSBDevice& device, const OperationValues& values, 
                        [&](CZelvixHS6533Device& h) { return h.setMonitorEnabled(values.at(0) != 0); });
 }
 
-int headsetMonitorVolumeStep(CZelvixUSBDevice& device, const OperationValues& values, OperationOutcome& outcome) {
-    return withHeadset(device, outcome, false,
-                       [&](CZelvixHS6533Device& h) { return h.setMonitorVolume(static_cast<int>(values.at(0))); });
+int headsetMonitorVolumeStep(CZelvixUSBDevice& device, const OperationValues& values,
+                             OperationOutcome& outcome) {
+    return withHeadset(device, outcome, false, [&](CZelvixHS6533Device& h) {
+        return h.setMonitorVolume(static_cast<int>(values.at(0)));
+    });
 }
 
 int headsetMagicStep(CZelvixUSBDevice& device, const OperationValues& values, OperationOutcome& outcome) {
@@ -101,8 +107,9 @@ int headsetMagicStep(CZelvixUSBDevice& device, const OperationValues& values, Op
 }
 
 int headsetMagicTypeStep(CZelvixUSBDevice& device, const OperationValues& values, OperationOutcome& outcome) {
-    return withHeadset(device, outcome, true,
-                       [&](CZelvixHS6533Device& h) { return h.selectMagicVoice(static_cast<int>(values.at(0))); });
+    return withHeadset(device, outcome, true, [&](CZelvixHS6533Device& h) {
+        return h.selectMagicVoice(static_cast<int>(values.at(0)));
+    });
 }
 
 } // namespace v38

@@ -12,17 +12,20 @@ namespace v38 {
 // setting was kept; eq-custom and eq-delete refuse a curve that does not exist (kHeadsetNoCurve),
 // eq-save a name that exists (kHeadsetNameTaken) or does not fit (kHeadsetCurveRefused).
 int headsetEqualiserStep(CZelvixUSBDevice& device, const OperationValues& values, OperationOutcome& outcome);
-int headsetCustomEqualiserStep(CZelvixUSBDevice& device, const OperationValues& values, OperationOutcome& outcome);
+int headsetCustomEqualiserStep(CZelvixUSBDevice& device, const OperationValues& values,
+                               OperationOutcome& outcome);
 int headsetBandStep(CZelvixUSBDevice& device, const OperationValues& values, OperationOutcome& outcome);
 // eq-save NAME adds a curve of the bands (the note is its number); without a name the bands go into
 // the selected curve (kHeadsetNoCurve when none is selected).
 int headsetSaveCurveStep(CZelvixUSBDevice& device, const OperationValues& values, OperationOutcome& outcome);
-int headsetDeleteCurveStep(CZelvixUSBDevice& device, const OperationValues& values, OperationOutcome& outcome);
+int headsetDeleteCurveStep(CZelvixUSBDevice& device, const OperationValues& values,
+                           OperationOutcome& outcome);
 // Microphone and monitor switch and volume are kept only when the audio layer took them.
 int headsetMicStep(CZelvixUSBDevice& device, const OperationValues& values, OperationOutcome& outcome);
 int headsetMicVolumeStep(CZelvixUSBDevice& device, const OperationValues& values, OperationOutcome& outcome);
 int headsetMonitorStep(CZelvixUSBDevice& device, const OperationValues& values, OperationOutcome& outcome);
-int headsetMonitorVolumeStep(CZelvixUSBDevice& device, const OperationValues& values, OperationOutcome& outcome);
+int headsetMonitorVolumeStep(CZelvixUSBDevice& device, const OperationValues& values,
+                             OperationOutcome& outcome);
 int headsetMagicStep(CZelvixUSBDevice& device, const OperationValues& values, OperationOutcome& outcome);
 int headsetMagicTypeStep(CZelvixUSBDevice& device, const OperationValues& values, OperationOutcome& outcome);
 

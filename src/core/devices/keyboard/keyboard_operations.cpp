@@ -2,7 +2,7 @@
 
 #include "core/devices/keyboard/zelvix_keyboard_device.h"
 #include "core/devices/light_setting_change.h"
-#include "core/keys/key_assignment.h"
+#include "core/operations/operation_table.h"
 #include "core/protocol/device_link.h"
 
 namespace v38 {
@@ -29,19 +29,13 @@ int keyStep(CZelvixUSBDevice& device, const OperationValues& values, OperationOu
         return kKeyRefused;
     if (set) {
         const auto code = static_cast<uint32_t>(values.at(1));
-        keyboard->setKeyAssignment(position, {static_cast<uint8_t>(code >> 16), static_cast<uint8_t>(code >> 8),
-                                              static_cast<uint8_t>(code)});
+        keyboard->setKeyAssignment(position, {static_cast<uint8_t>(code >> 16),
+                                              static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code)});
     } else {
         keyboard->setKeyDefault(position);
     }
-    // The macros first; the key table only when they reached the keyboard.
-    const KeyAssignmentWrite write = writeKeyAssignment(*keyboard);
-    outcome.steps.push_back({"macros", write.macros, write.macros == 0});
-    if (!write.keysWritten) {
-        outcome.steps.push_back({"keys", 0, false, true});
-        return write.macros == 0 ? kLinkFailed : write.macros;
-    }
-    return finish(outcome, "keys", write.keys, write.keys);
+    // The key panel's write of the edited list, one sequence for both.
+    return runOperation(device, "key-write", {}, outcome);
 }
 
 } // namespace
@@ -64,7 +58,8 @@ int keyboardKeyStep(CZelvixUSBDevice& device, const OperationValues& values, Ope
     return keyStep(device, values, outcome, true);
 }
 
-int keyboardKeyDefaultStep(CZelvixUSBDevice& device, const OperationValues& values, OperationOutcome& outcome) {
+int keyboardKeyDefaultStep(CZelvixUSBDevice& device, const OperationValues& values,
+                           OperationOutcome& outcome) {
     return keyStep(device, values, outcome, false);
 }
 
@@ -73,12 +68,14 @@ int keyboardColourStep(CZelvixUSBDevice& device, const OperationValues& values, 
     if (!keyboard)
         return kOperationWrongDevice;
     const auto rgb = static_cast<uint32_t>(values.at(1));
-    const int result = keyboard->setCustomKeyColours({static_cast<int>(values.at(0))}, static_cast<uint8_t>(rgb >> 16),
-                                                     static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb));
+    const int result =
+        keyboard->setCustomKeyColours({static_cast<int>(values.at(0))}, static_cast<uint8_t>(rgb >> 16),
+                                      static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb));
     return finish(outcome, "colours", result, result);
 }
 
-int keyboardCustomSetStep(CZelvixUSBDevice& device, const OperationValues& values, OperationOutcome& outcome) {
+int keyboardCustomSetStep(CZelvixUSBDevice& device, const OperationValues& values,
+                          OperationOutcome& outcome) {
     CZelvixKeyboardDevice* keyboard = keyboardOf(device);
     if (!keyboard)
         return kOperationWrongDevice;
@@ -86,7 +83,8 @@ int keyboardCustomSetStep(CZelvixUSBDevice& device, const OperationValues& value
     return finish(outcome, "custom-set", result, result);
 }
 
-int keyboardSystemStep(CZelvixUSBDevice& device, KeyboardSystemField field, int value, OperationOutcome& outcome) {
+int keyboardSystemStep(CZelvixUSBDevice& device, KeyboardSystemField field, int value,
+                       OperationOutcome& outcome) {
     CZelvixKeyboardDevice* keyboard = keyboardOf(device);
     if (!keyboard)
         return kOperationWrongDevice;

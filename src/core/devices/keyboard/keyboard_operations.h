@@ -13,13 +13,15 @@ int keyboardAttachCheck(CZelvixUSBDevice& device);
 void keyboardAttachKeepingProfile(CZelvixUSBDevice& device);
 // key POSITION CODE and key-default POSITION: the key list, then macros and key table.
 int keyboardKeyStep(CZelvixUSBDevice& device, const OperationValues& values, OperationOutcome& outcome);
-int keyboardKeyDefaultStep(CZelvixUSBDevice& device, const OperationValues& values, OperationOutcome& outcome);
+int keyboardKeyDefaultStep(CZelvixUSBDevice& device, const OperationValues& values,
+                           OperationOutcome& outcome);
 // colour POSITION RRGGBB: one custom key colour.
 int keyboardColourStep(CZelvixUSBDevice& device, const OperationValues& values, OperationOutcome& outcome);
 // custom-set GROUP.
 int keyboardCustomSetStep(CZelvixUSBDevice& device, const OperationValues& values, OperationOutcome& outcome);
 // One system field: the settings, save, the mode record.
-int keyboardSystemStep(CZelvixUSBDevice& device, KeyboardSystemField field, int value, OperationOutcome& outcome);
+int keyboardSystemStep(CZelvixUSBDevice& device, KeyboardSystemField field, int value,
+                       OperationOutcome& outcome);
 // The record write's own reason after a failed mode-record step (the read-back's result).
 int keyboardRecordRefusal(CZelvixUSBDevice& device);
 

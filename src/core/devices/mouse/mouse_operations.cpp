@@ -1,6 +1,7 @@
 #include "core/devices/mouse/mouse_operations.h"
 
 #include "core/devices/zelvix_mouse_device.h"
+#include "core/operations/operation_table.h"
 
 #include <string>
 
@@ -42,7 +43,8 @@ int keyStep(CZelvixUSBDevice& device, const OperationValues& values, OperationOu
     const int result = set ? mouse->setKeyAssignment(button, function) : mouse->setKeyDefault(button);
     if (result != kMouseDone)
         return result == kKeyOnlyLeftButton ? result : kMouseBadStage;
-    return finishSteps(outcome, mouse->applyKeyAssignment());
+    // The key panel's write of the edited list, one sequence for both.
+    return runOperation(device, "key-write", {}, outcome);
 }
 
 } // namespace
@@ -84,8 +86,8 @@ int mouseDpiStep(CZelvixUSBDevice& device, const OperationValues& values, Operat
     if (write.change != kMouseDone)
         return write.change;
     const int step = mouse->stages()[static_cast<size_t>(stage)].dpiX;
-    outcome.note = "stage " + std::to_string(stage) + " dpi " + std::to_string(scale.dpiOfStep(step)) + " step " +
-                   std::to_string(step);
+    outcome.note = "stage " + std::to_string(stage) + " dpi " + std::to_string(scale.dpiOfStep(step)) +
+                   " step " + std::to_string(step);
     return recordWrite(outcome, write);
 }
 
@@ -93,7 +95,8 @@ int mouseStageEnableStep(CZelvixUSBDevice& device, const OperationValues& values
     CZelvixMouseDevice* mouse = mouseOf(device);
     if (!mouse)
         return kOperationWrongDevice;
-    return recordWrite(outcome, changeStageEnabled(*mouse, static_cast<int>(values.at(0)), values.at(1) != 0));
+    return recordWrite(outcome,
+                       changeStageEnabled(*mouse, static_cast<int>(values.at(0)), values.at(1) != 0));
 }
 
 int mouseActiveStageStep(CZelvixUSBDevice& device, const OperationValues& values, OperationOutcome& outcome) {
@@ -108,7 +111,8 @@ int mouseStageColourStep(CZelvixUSBDevice& device, const OperationValues& values
     if (!mouse)
         return kOperationWrongDevice;
     const auto rgb = static_cast<uint32_t>(values.at(1));
-    return recordWrite(outcome, changeStageColour(*mouse, static_cast<int>(values.at(0)), static_cast<uint8_t>(rgb >> 16),
+    return recordWrite(outcome, changeStageColour(*mouse, static_cast<int>(values.at(0)),
+                                                  static_cast<uint8_t>(rgb >> 16),
                                                   static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb)));
 }
 
@@ -119,7 +123,8 @@ int mousePollingStep(CZelvixUSBDevice& device, const OperationValues& values, Op
     return recordWrite(outcome, changePollingRate(*mouse, static_cast<int>(values.at(0))));
 }
 
-int mousePointerStep(CZelvixUSBDevice& device, MousePointerField field, int value, OperationOutcome& outcome) {
+int mousePointerStep(CZelvixUSBDevice& device, MousePointerField field, int value,
+                     OperationOutcome& outcome) {
     CZelvixMouseDevice* mouse = mouseOf(device);
     if (!mouse)
         return kOperationWrongDevice;

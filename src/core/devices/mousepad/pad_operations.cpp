@@ -12,7 +12,8 @@ int padAttachCheck(CZelvixUSBDevice& device) {
         return kOperationWrongDevice;
     // The attach reads the block into a zeroed one; a pad always reports its firmware there.
     const auto& info = pad->infoBlock();
-    return std::any_of(info.begin(), info.end(), [](uint8_t byte) { return byte != 0; }) ? kLinkOk : kLinkFailed;
+    return std::any_of(info.begin(), info.end(), [](uint8_t byte) { return byte != 0; }) ? kLinkOk
+                                                                                         : kLinkFailed;
 }
 
 } // namespace v38
