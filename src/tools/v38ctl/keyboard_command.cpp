@@ -2,19 +2,10 @@
 
 #include "tools/v38ctl/attached_device.h"
 
-#include "core/devices/keyboard/keyboard_key_image.h"
-#include "core/devices/keyboard/keyboard_system_change.h"
 #include "core/devices/keyboard/zelvix_keyboard_device.h"
-#include "core/devices/light_setting_change.h"
-#include "core/hid/hid_channel.h"
-#include "core/hid/hid_path.h"
-#include "core/keys/key_assignment.h"
 #include "core/lighting/keyboard_light_names.h"
 #include "core/operations/operation_table.h"
-#include "core/platform/data_folders.h"
 #include "core/platform/text_utils.h"
-#include "core/profiles/default_profiles.h"
-#include "core/profiles/profile_list.h"
 
 #include <algorithm>
 #include <charconv>
@@ -167,9 +158,9 @@ int runKeyboardSet(const std::vector<std::string>& args, std::ostream& out, std:
             return "0 or 1";
         return "a number from " + std::to_string(argument.low) + " to " + std::to_string(argument.high);
     };
-    // One value of the argument at index into values; false after the range error.
+    // One value of the argument at index into values; false when it is not one of the argument's.
     OperationValues values;
-    auto take = [&](size_t index, const std::string& text, const std::string& what) {
+    auto take = [&](size_t index, const std::string& text) {
         const OperationArgument& argument = operation->arguments[index];
         int64_t value = 0;
         if (argument.type == ArgumentType::Number) {
@@ -182,13 +173,12 @@ int runKeyboardSet(const std::vector<std::string>& args, std::ostream& out, std:
             value = bytes[0] << 16 | bytes[1] << 8 | bytes[2];
         }
         values.set(index, value);
-        (void)what;
         return true;
     };
 
     // Parse everything before the keyboard is touched.
     if (setting == "light") {
-        if (!take(kLightEffect, args[1], "EFFECT"))
+        if (!take(kLightEffect, args[1]))
             return rangeError("EFFECT", rangeText(operation->arguments[kLightEffect]));
         for (size_t i = 2; i < args.size(); i += 2) {
             const std::string& name = args[i];
@@ -208,7 +198,7 @@ int runKeyboardSet(const std::vector<std::string>& args, std::ostream& out, std:
                 if (text != "bg" && text != "fg")
                     return rangeError(name, "bg or fg");
                 values.set(kLightAudioEdit, text == "fg" ? 1 : 0);
-            } else if (!take(static_cast<size_t>(index), text, name)) {
+            } else if (!take(static_cast<size_t>(index), text)) {
                 return rangeError(name, rangeText(operation->arguments[static_cast<size_t>(index)]));
             }
         }
@@ -217,9 +207,9 @@ int runKeyboardSet(const std::vector<std::string>& args, std::ostream& out, std:
             err << kSetUsage;
             return 2;
         }
-        if (!take(0, args[1], "POSITION"))
+        if (!take(0, args[1]))
             return rangeError("POSITION", rangeText(operation->arguments[0]));
-        if (setting != "key-default" && !take(1, args[2], ""))
+        if (setting != "key-default" && !take(1, args[2]))
             return rangeError(setting == "key" ? "a key code" : "a colour",
                               setting == "key" ? "six hexadecimal digits TTPPQQ"
                                                : "six hexadecimal digits RRGGBB");
@@ -228,7 +218,7 @@ int runKeyboardSet(const std::vector<std::string>& args, std::ostream& out, std:
             err << "v38ctl: set keyboard " << setting << " takes one value\n";
             return 2;
         }
-        if (!take(0, args[1], setting))
+        if (!take(0, args[1]))
             return rangeError(setting, rangeText(operation->arguments[0]));
     }
 

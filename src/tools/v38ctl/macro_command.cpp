@@ -1,8 +1,5 @@
 #include "tools/v38ctl/macro_command.h"
 
-#include "core/devices/device_objects.h"
-#include "core/devices/device_paths.h"
-#include "core/devices/device_setup.h"
 #include "core/macros/macro_blob.h"
 #include "core/macros/macro_delete.h"
 #include "core/macros/macro_step_edit.h"
@@ -11,7 +8,6 @@
 #include "core/platform/data_folders.h"
 #include "core/profiles/default_profiles.h"
 #include "core/profiles/profile_kinds.h"
-#include "core/profiles/profile_list.h"
 #include "tools/v38ctl/attached_device.h"
 #include "tools/v38ctl/hex_text.h"
 #include "tools/v38ctl/setting_arguments.h"
