@@ -1,5 +1,7 @@
 #include "gui/headset/voice6533_control_ui.h"
 
+#include "core/operations/operation_table.h"
+
 #include "core/devices/headset/zelvix_hs6533_device.h"
 #include "gui/devices/device_panels.h"
 
@@ -98,7 +100,8 @@ CVoice6533ControlUI::CVoice6533ControlUI(const DevicePanelContext& context, CZel
         auto* label = findControlAs<QLabel>(bandValueName(band));
         if (!slider)
             continue;
-        slider->setRange(kEqBandMin, kEqBandMax);
+        const OperationArgument& range = findOperation(kKindIndexHeadset, "eq-band")->arguments[1];
+        slider->setRange(static_cast<int>(range.low), static_cast<int>(range.high));
         if (label)
             connect(slider, &QAbstractSlider::valueChanged, label,
                     [label](int value) { label->setText(bandText(value)); });
@@ -108,7 +111,8 @@ CVoice6533ControlUI::CVoice6533ControlUI(const DevicePanelContext& context, CZel
         auto* label = findControlAs<QLabel>(QLatin1String(row.value));
         if (!slider || !label)
             continue;
-        slider->setRange(0, 100);
+        const OperationArgument& range = findOperation(kKindIndexHeadset, "mic-volume")->arguments[0];
+        slider->setRange(static_cast<int>(range.low), static_cast<int>(range.high));
         connect(slider, &QAbstractSlider::valueChanged, label,
                 [label](int value) { label->setText(QString::number(value)); });
     }

@@ -18,8 +18,11 @@ namespace v38 {
 
 namespace {
 
-constexpr int kPollingOptions = 4;
-constexpr int kRepeatDelayOptions = 4;
+// The option buttons of a setting: one per value the operation takes.
+int optionCount(const char* setting) {
+    const SettingOperation* operation = findOperation(kKindIndexKeyboard, setting);
+    return operation ? static_cast<int>(operation->arguments[0].high) + 1 : 0;
+}
 constexpr int kRepeatDelayStepMs = 250;
 
 bool checked(const Notification& n) {
@@ -119,8 +122,9 @@ void KeyboardSystemPanel::showEvent(QShowEvent* event) {
 }
 
 void KeyboardSystemPanel::showSettings(const KeyboardSystemSettings& settings) {
-    const int polling = settings.pollingRate < kPollingOptions ? settings.pollingRate : 0;
-    for (int i = 0; i < kPollingOptions; ++i)
+    const int pollingOptions = optionCount("polling");
+    const int polling = settings.pollingRate < pollingOptions ? settings.pollingRate : 0;
+    for (int i = 0; i < pollingOptions; ++i)
         setChecked<QAbstractButton>(*this, QStringLiteral("polling_rate_option_%1").arg(i), i == polling);
     setChecked<QAbstractButton>(*this, QStringLiteral("winlockflag_option"), settings.winFlag != 0);
     setChecked<QAbstractButton>(*this, QStringLiteral("wflag_option"), settings.wFlag != 0);
@@ -137,9 +141,10 @@ void KeyboardSystemPanel::showRepeatRate(int value) {
 }
 
 void KeyboardSystemPanel::showRepeatDelay(int index) {
-    if (index < 0 || index >= kRepeatDelayOptions)
+    const int options = optionCount("repeat-delay");
+    if (index < 0 || index >= options)
         index = 0;
-    for (int i = 0; i < kRepeatDelayOptions; ++i)
+    for (int i = 0; i < options; ++i)
         setChecked<QAbstractButton>(*this, QStringLiteral("repeat_delay_check_%1").arg(i), i == index);
     if (auto* label = findControlAs<QLabel>(QStringLiteral("repeat_delay_time_label1")))
         label->setText(LanguageTexts::current().text(QStringLiteral("Repeat_Delay_Time")) +
