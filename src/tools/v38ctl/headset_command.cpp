@@ -6,7 +6,6 @@
 
 #include "core/devices/headset/eq_curve_store.h"
 #include "core/devices/headset/headset_operations.h"
-#include "core/devices/headset/zelvix_hs6533_device.h"
 #include "core/operations/operation_table.h"
 
 #include <algorithm>
@@ -26,7 +25,6 @@ constexpr const char* kSetUsage =
 
 struct HeadsetSession {
     std::unique_ptr<CZelvixUSBDevice> object;
-    CZelvixHS6533Device* headset = nullptr;
 };
 
 // 0 when attached, else the exit code after a message.
@@ -35,7 +33,6 @@ int attachHeadset(HeadsetSession& session, const char* command, std::ostream& er
     session.object = attachKindDevice(kKindIndexHeadset, std::string("v38ctl ") + command, err, status);
     if (!session.object)
         return status;
-    session.headset = dynamic_cast<CZelvixHS6533Device*>(session.object.get());
     return 0;
 }
 
@@ -176,8 +173,8 @@ int runHeadsetApply(const std::vector<std::string>& args, std::ostream& out, std
             out << "mode-record " << step.result << (step.done ? " ok\n" : " failed\n");
             status = step.done ? 0 : 1;
         }
-    printAudioStates(session.headset->audioView(), out);
-    printAudioNotes(session.headset->audioView(), err);
+    printAudioStates(headsetAudioView(*session.object), out);
+    printAudioNotes(headsetAudioView(*session.object), err);
     return status;
 }
 
@@ -189,7 +186,7 @@ int runHeadsetShow(const std::vector<std::string>& args, std::ostream& out, std:
     HeadsetSession session;
     if (int failure = attachHeadset(session, "show", err))
         return failure;
-    const HeadsetAudioView view = session.headset->audioView();
+    const HeadsetAudioView view = headsetAudioView(*session.object);
     const HeadsetSystemSettings& s = view.settings;
     out << "audio-layer " << (view.available ? "available" : "unavailable") << '\n';
     if (!view.startupMessage.empty())
@@ -255,7 +252,7 @@ int runHeadsetSet(const std::vector<std::string>& args, std::ostream& out, std::
     if (int failure = attachHeadset(session, "set", err))
         return failure;
     const int status = runAudioSetting(*session.object, args, out, err);
-    printAudioNotes(session.headset->audioView(), err);
+    printAudioNotes(headsetAudioView(*session.object), err);
     return status;
 }
 

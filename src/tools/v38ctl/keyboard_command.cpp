@@ -2,7 +2,7 @@
 
 #include "tools/v38ctl/attached_device.h"
 
-#include "core/devices/keyboard/zelvix_keyboard_device.h"
+#include "core/devices/keyboard/keyboard_operations.h"
 #include "core/lighting/keyboard_light_names.h"
 #include "core/operations/operation_table.h"
 #include "core/platform/text_utils.h"
@@ -46,17 +46,13 @@ std::string hex2(unsigned value) {
     return text;
 }
 
-// The attached keyboard's object; null after the message, status the exit code.
-CZelvixKeyboardDevice* keyboardOf(const std::unique_ptr<CZelvixUSBDevice>& device) {
-    return dynamic_cast<CZelvixKeyboardDevice*>(device.get());
-}
-
-void printVerify(const ModeRecordCheck& check, std::ostream& out) {
+void printVerify(CZelvixUSBDevice& keyboard, std::ostream& out) {
+    std::vector<std::string_view> differing;
+    const int result = keyboardRecordCheck(keyboard, differing);
     for (const OwnedByteGroup& group : keyboardOwnedByteGroups()) {
-        const bool differs =
-            std::find(check.differing.begin(), check.differing.end(), group.name) != check.differing.end();
+        const bool differs = std::find(differing.begin(), differing.end(), group.name) != differing.end();
         out << "verify " << group.name << ' '
-            << (check.result == kLinkOk || differs ? (differs ? "differs" : "ok") : "unread") << '\n';
+            << (result == kLinkOk || differs ? (differs ? "differs" : "ok") : "unread") << '\n';
     }
 }
 
@@ -87,7 +83,7 @@ int runKeyboardApply(const std::vector<std::string>& args, std::ostream& out, st
         else
             out << step.result << '\n';
         if (verify && std::string_view(step.name) == "mode-record")
-            printVerify(keyboardOf(device)->lastModeRecordCheck(), out);
+            printVerify(*device, out);
     }
     return firstFailedStep(steps) ? 1 : 0;
 }
@@ -98,23 +94,22 @@ int runKeyboardShow(const std::vector<std::string>& args, std::ostream& out, std
         return 2;
     }
     int status = 0;
-    std::unique_ptr<CZelvixUSBDevice> object = attachKindDevice(kKindIndexKeyboard, "v38ctl", err, status);
-    if (!object)
+    std::unique_ptr<CZelvixUSBDevice> device = attachKindDevice(kKindIndexKeyboard, "v38ctl", err, status);
+    if (!device)
         return status;
-    CZelvixKeyboardDevice* device = keyboardOf(object);
-    const KeyboardLayout& layout = device->layout();
+    const KeyboardLayout& layout = *keyboardLayout(*device);
     out << "key-slots " << layout.keySlotCount() << '\n'
         << "positions-with-key-slot " << layout.positionsWithKeySlot() << '\n'
         << "positions-with-led-slot " << layout.positionsWithLedSlot() << '\n'
         << "macro-capacity " << layout.macroCapacity() << '\n';
     ModeRecordBytes record{};
     int slot = 0;
-    if (int result = device->readOnboardRecord(record, slot); result != kLinkOk) {
+    if (int result = keyboardReadRecord(*device, record, slot); result != kLinkOk) {
         err << "v38ctl: the keyboard refused the record read (result " << result << ")\n";
         return 1;
     }
     using namespace mode_record;
-    const std::vector<uint8_t>& codes = device->valueList();
+    const std::vector<uint8_t>& codes = *keyboardEffectCodes(*device);
     auto effect = std::find(codes.begin(), codes.end(), record[kEffect]);
     out << "active-slot " << slot << '\n'
         << "effect "

@@ -31,7 +31,6 @@ constexpr const char* kSetUsage =
 // The attached mouse's object, made and attached as the window does (without a lighting stream).
 struct MouseSession {
     std::unique_ptr<CZelvixUSBDevice> object;
-    CZelvixMouseDevice* mouse = nullptr;
 };
 
 // 0 when attached, else the exit code after a message.
@@ -40,11 +39,10 @@ int attachMouse(MouseSession& session, const char* command, std::ostream& err) {
     session.object = attachKindDevice(kKindIndexMouse, std::string("v38ctl ") + command, err, status);
     if (!session.object)
         return status;
-    session.mouse = dynamic_cast<CZelvixMouseDevice*>(session.object.get());
     return 0;
 }
 
-void printStep(const CZelvixMouseDevice::ApplyStep& step, std::ostream& out) {
+void printStep(const ProfileApplyStep& step, std::ostream& out) {
     out << step.name << ' ';
     if (step.skipped)
         out << "skipped\n";
@@ -52,12 +50,12 @@ void printStep(const CZelvixMouseDevice::ApplyStep& step, std::ostream& out) {
         out << step.result << (step.done ? " ok\n" : " failed\n");
 }
 
-void printVerify(const CZelvixMouseDevice& mouse, int recordResult, std::ostream& out) {
+void printVerify(CZelvixUSBDevice& mouse, int recordResult, std::ostream& out) {
     if (recordResult != kMouseDone && recordResult != kMouseRecordDiffers) {
         out << "verify unavailable\n";
         return;
     }
-    const std::vector<std::string>& differing = mouse.lastVerifyDifferences();
+    const std::vector<std::string>& differing = *mouseVerifyDifferences(mouse);
     std::vector<std::string> seen;
     for (const RecordGroup& group : mouseRecordGroups()) {
         if (std::find(seen.begin(), seen.end(), group.name) != seen.end())
@@ -68,8 +66,8 @@ void printVerify(const CZelvixMouseDevice& mouse, int recordResult, std::ostream
     }
 }
 
-int finishSteps(const CZelvixMouseDevice& mouse, const std::vector<CZelvixMouseDevice::ApplyStep>& steps,
-                bool verify, std::ostream& out) {
+int finishSteps(CZelvixUSBDevice& mouse, const std::vector<ProfileApplyStep>& steps, bool verify,
+                std::ostream& out) {
     bool failed = false;
     int recordResult = kMouseNotReachable;
     for (const auto& step : steps) {
@@ -104,7 +102,7 @@ int runMouseApply(const std::vector<std::string>& args, std::ostream& out, std::
         return failure;
     OperationOutcome outcome;
     runOperation(*session.object, "profile-apply", {}, outcome);
-    return finishSteps(*session.mouse, outcome.steps, verify, out);
+    return finishSteps(*session.object, outcome.steps, verify, out);
 }
 
 int runMouseShow(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -115,8 +113,8 @@ int runMouseShow(const std::vector<std::string>& args, std::ostream& out, std::o
     MouseSession session;
     if (int failure = attachMouse(session, "show", err))
         return failure;
-    CZelvixMouseDevice& mouse = *session.mouse;
-    const MouseLayout& layout = mouse.layout();
+    CZelvixUSBDevice& mouse = *session.object;
+    const MouseLayout& layout = *mouseLayout(mouse);
     const DpiScale& dpi = layout.dpi;
     out << "key-slots " << layout.keySlotCount << '\n';
     out << "buttons-with-key-slot " << layout.keySlots.size() << " of " << kMouseButtonCount << '\n';
@@ -130,12 +128,12 @@ int runMouseShow(const std::vector<std::string>& args, std::ostream& out, std::o
 
     int slot = 0;
     MouseRecordBytes record{};
-    if (mouse.readOnboardRecord(slot, record) != kMouseDone) {
+    if (mouseReadRecord(mouse, slot, record) != kMouseDone) {
         err << "v38ctl show mouse: the onboard record cannot be read\n";
         return 1;
     }
     using namespace mouse_record;
-    const int effect = effectOfCode(mouse.lightValueList(), record[kEffect]);
+    const int effect = effectOfCode(*mouseEffectCodes(mouse), record[kEffect]);
     out << "active-slot " << slot << '\n';
     out << "effect " << (effect < 0 ? std::string("unknown") : std::to_string(effect)) << " code 0x"
         << hexText(record[kEffect], 2) << '\n';
@@ -246,7 +244,7 @@ int runMouseSet(const std::vector<std::string>& args, std::ostream& out, std::os
     }
     if (!outcome.note.empty())
         out << outcome.note << '\n';
-    const int status = finishSteps(*session.mouse, outcome.steps, false, out);
+    const int status = finishSteps(*session.object, outcome.steps, false, out);
     for (const auto& step : outcome.steps)
         if (!step.done && !step.skipped)
             refused(step.result, std::string("the mouse refused the ") + step.name);
@@ -259,7 +257,7 @@ int runMouseRecoilSave(std::ostream& out, std::ostream& err) {
         return failure;
     OperationOutcome outcome;
     runOperation(*session.object, "recoil-save", {}, outcome);
-    const int status = finishSteps(*session.mouse, outcome.steps, false, out);
+    const int status = finishSteps(*session.object, outcome.steps, false, out);
     if (status != 0)
         err << "v38ctl recoil save: the mouse did not take the patterns (result " << outcome.refusal << ")\n";
     return status;

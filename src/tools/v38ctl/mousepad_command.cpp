@@ -4,7 +4,7 @@
 
 #include "tools/v38ctl/attached_device.h"
 
-#include "core/devices/mousepad/zelvix_mouse_pad_device.h"
+#include "core/devices/mousepad/pad_operations.h"
 #include "core/operations/operation_table.h"
 
 #include <algorithm>
@@ -19,7 +19,6 @@ constexpr const char* kSetUsage = "usage: v38ctl set mousepad light EFFECT [--li
 
 struct PadSession {
     std::unique_ptr<CZelvixUSBDevice> object;
-    CZelvixMousePadDevice* pad = nullptr;
 };
 
 // 0 when attached, else the exit code after a message.
@@ -28,7 +27,6 @@ int attachPad(PadSession& session, const char* command, std::ostream& err) {
     session.object = attachKindDevice(kKindIndexMousePad, std::string("v38ctl ") + command, err, status);
     if (!session.object)
         return status;
-    session.pad = dynamic_cast<CZelvixMousePadDevice*>(session.object.get());
     return 0;
 }
 
@@ -60,16 +58,16 @@ int runMousePadShow(const std::vector<std::string>& args, std::ostream& out, std
     PadSession session;
     if (int failure = attachPad(session, "show", err))
         return failure;
-    CZelvixMousePadDevice& pad = *session.pad;
-    const std::array<uint8_t, kDeviceInfoSize>& info = pad.infoBlock();
+    CZelvixUSBDevice& pad = *session.object;
+    const std::array<uint8_t, kDeviceInfoSize>& info = *padInfoBlock(pad);
     out << "firmware " << hexText(static_cast<uint32_t>(info[1] << 8 | info[0]), 4) << '\n';
-    if (int result = pad.adoptOnboardRecord(); result != kLinkOk) {
+    PadRecordBytes record{};
+    if (int result = padAdoptRecord(pad, record); result != kLinkOk) {
         err << "v38ctl show mousepad: the onboard record cannot be read (result " << result << ")\n";
         return 1;
     }
     using namespace pad_record;
-    const PadRecordBytes record = pad.mirror();
-    const std::vector<uint8_t>& codes = pad.lightValueList();
+    const std::vector<uint8_t>& codes = *padEffectCodes(pad);
     const size_t known = std::min<size_t>(codes.size(), kPadOnboardEffects);
     const auto found =
         std::find(codes.begin(), codes.begin() + static_cast<std::ptrdiff_t>(known), record[kEffect]);

@@ -112,4 +112,9 @@ int headsetMagicTypeStep(CZelvixUSBDevice& device, const OperationValues& values
     });
 }
 
+HeadsetAudioView headsetAudioView(CZelvixUSBDevice& device) {
+    CZelvixHS6533Device* headset = headsetOf(device);
+    return headset ? headset->audioView() : HeadsetAudioView{};
+}
+
 } // namespace v38

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/devices/headset/headset_audio.h"
+#include "core/devices/headset/headset_panel_state.h"
 #include "core/operations/setting_operation.h"
 
 namespace v38 {
@@ -28,6 +29,9 @@ int headsetMonitorVolumeStep(CZelvixUSBDevice& device, const OperationValues& va
                              OperationOutcome& outcome);
 int headsetMagicStep(CZelvixUSBDevice& device, const OperationValues& values, OperationOutcome& outcome);
 int headsetMagicTypeStep(CZelvixUSBDevice& device, const OperationValues& values, OperationOutcome& outcome);
+
+// The headset's audio settings and the audio layer's state (an empty view for another device).
+HeadsetAudioView headsetAudioView(CZelvixUSBDevice& device);
 
 constexpr int kHeadsetNoCurve = -510;
 constexpr int kHeadsetNameTaken = -511;

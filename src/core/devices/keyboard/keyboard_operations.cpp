@@ -97,4 +97,27 @@ int keyboardRecordRefusal(CZelvixUSBDevice& device) {
     return keyboard ? keyboard->lastModeRecordCheck().result : kOperationWrongDevice;
 }
 
+const KeyboardLayout* keyboardLayout(CZelvixUSBDevice& device) {
+    CZelvixKeyboardDevice* keyboard = keyboardOf(device);
+    return keyboard ? &keyboard->layout() : nullptr;
+}
+
+const std::vector<uint8_t>* keyboardEffectCodes(CZelvixUSBDevice& device) {
+    CZelvixKeyboardDevice* keyboard = keyboardOf(device);
+    return keyboard ? &keyboard->valueList() : nullptr;
+}
+
+int keyboardReadRecord(CZelvixUSBDevice& device, ModeRecordBytes& record, int& slot) {
+    CZelvixKeyboardDevice* keyboard = keyboardOf(device);
+    return keyboard ? keyboard->readOnboardRecord(record, slot) : kOperationWrongDevice;
+}
+
+int keyboardRecordCheck(CZelvixUSBDevice& device, std::vector<std::string_view>& differing) {
+    CZelvixKeyboardDevice* keyboard = keyboardOf(device);
+    if (!keyboard)
+        return kOperationWrongDevice;
+    differing = keyboard->lastModeRecordCheck().differing;
+    return keyboard->lastModeRecordCheck().result;
+}
+
 } // namespace v38

@@ -144,4 +144,24 @@ int mouseRecoilSaveStep(CZelvixUSBDevice& device, const OperationValues&, Operat
     return finishSteps(outcome, {{"recoil", result, result == kMouseDone}});
 }
 
+const MouseLayout* mouseLayout(CZelvixUSBDevice& device) {
+    CZelvixMouseDevice* mouse = mouseOf(device);
+    return mouse ? &mouse->layout() : nullptr;
+}
+
+const std::vector<int>* mouseEffectCodes(CZelvixUSBDevice& device) {
+    CZelvixMouseDevice* mouse = mouseOf(device);
+    return mouse ? &mouse->lightValueList() : nullptr;
+}
+
+int mouseReadRecord(CZelvixUSBDevice& device, int& slot, MouseRecordBytes& record) {
+    CZelvixMouseDevice* mouse = mouseOf(device);
+    return mouse ? mouse->readOnboardRecord(slot, record) : kOperationWrongDevice;
+}
+
+const std::vector<std::string>* mouseVerifyDifferences(CZelvixUSBDevice& device) {
+    CZelvixMouseDevice* mouse = mouseOf(device);
+    return mouse ? &mouse->lastVerifyDifferences() : nullptr;
+}
+
 } // namespace v38

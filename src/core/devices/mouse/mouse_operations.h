@@ -2,8 +2,13 @@
 // through the device base so that the table and the front ends name no family class.
 #pragma once
 
+#include "core/devices/mouse/mouse_layout.h"
+#include "core/devices/mouse/mouse_mode_record.h"
 #include "core/devices/mouse/mouse_setting_changes.h"
+
 #include "core/operations/setting_operation.h"
+#include <string>
+#include <vector>
 
 namespace v38 {
 
@@ -25,5 +30,12 @@ int mousePointerStep(CZelvixUSBDevice& device, MousePointerField field, int valu
 int mouseRecoilSaveStep(CZelvixUSBDevice& device, const OperationValues& values, OperationOutcome& outcome);
 // The DPI range the mouse reports ({0, 0} before its layout was read).
 FieldRange mouseDpiRange(CZelvixUSBDevice& device);
+
+// What "show mouse" and "apply mouse --verify" read of the mouse object; null (or
+// kOperationWrongDevice) for another device.
+const MouseLayout* mouseLayout(CZelvixUSBDevice& device);
+const std::vector<int>* mouseEffectCodes(CZelvixUSBDevice& device);
+int mouseReadRecord(CZelvixUSBDevice& device, int& slot, MouseRecordBytes& record);
+const std::vector<std::string>* mouseVerifyDifferences(CZelvixUSBDevice& device);
 
 } // namespace v38

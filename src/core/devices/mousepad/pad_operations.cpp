@@ -16,4 +16,24 @@ int padAttachCheck(CZelvixUSBDevice& device) {
                                                                                          : kLinkFailed;
 }
 
+const std::array<uint8_t, kDeviceInfoSize>* padInfoBlock(CZelvixUSBDevice& device) {
+    auto* pad = dynamic_cast<CZelvixMousePadDevice*>(&device);
+    return pad ? &pad->infoBlock() : nullptr;
+}
+
+int padAdoptRecord(CZelvixUSBDevice& device, PadRecordBytes& mirror) {
+    auto* pad = dynamic_cast<CZelvixMousePadDevice*>(&device);
+    if (!pad)
+        return kOperationWrongDevice;
+    const int result = pad->adoptOnboardRecord();
+    if (result == kLinkOk)
+        mirror = pad->mirror();
+    return result;
+}
+
+const std::vector<uint8_t>* padEffectCodes(CZelvixUSBDevice& device) {
+    auto* pad = dynamic_cast<CZelvixMousePadDevice*>(&device);
+    return pad ? &pad->lightValueList() : nullptr;
+}
+
 } // namespace v38
