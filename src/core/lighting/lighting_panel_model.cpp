@@ -1,6 +1,7 @@
 #include "core/lighting/lighting_panel_model.h"
 
 #include "core/lighting/colour_component.h"
+#include "core/operations/operation_table.h"
 
 #include <algorithm>
 
@@ -34,11 +35,11 @@ LightingPanelModel::LightingPanelModel(DeviceKindIndex kind)
     : kind_(kind), effects_(lightEffectEntries(kind)) {}
 
 int LightingPanelModel::brightness() const {
-    return std::min<int>(light_.light, kLevelMax);
+    return std::min<int>(light_.light, levelMax());
 }
 
 int LightingPanelModel::speed() const {
-    return std::min<int>(light_.speed, kLevelMax);
+    return std::min<int>(light_.speed, levelMax());
 }
 
 uint32_t LightingPanelModel::paletteColour() const {
@@ -86,28 +87,50 @@ void LightingPanelModel::jobDone(const std::optional<LightSetting>& stored,
         showAudioLightInfo(*storedAudio);
 }
 
-LightChange LightingPanelModel::changeLight(unsigned changes, bool clearHold,
-                                            std::function<void(LightSetting&)> apply) {
+int LightingPanelModel::levelMax() {
+    const SettingOperation* light = findOperation(kKindIndexKeyboard, "light");
+    return light ? static_cast<int>(light->arguments[kLightBrightness].high) : 0;
+}
+
+LightChange LightingPanelModel::changeLight(unsigned changes, const std::function<void(LightSetting&)>& apply,
+                                            OperationValues values, const char* operation) {
     apply(light_);
     // Told even when nothing differs: the control the person used may show what is not stored (a
     // typed 300, a slider past the range) and must show the stored value again.
     changed(changes);
-    return {std::move(apply), clearHold};
+    return {operation, std::move(values)};
 }
+
+namespace {
+
+// Synchronised lighting ends with a change of the panel's own, not with a colour preset.
+OperationValues lightValues(size_t argument, int64_t value) {
+    return OperationValues().set(argument, value).set(kLightKeepHold, 0);
+}
+
+OperationValues colourValues(uint8_t red, uint8_t green, uint8_t blue) {
+    return lightValues(kLightColour, red << 16 | green << 8 | blue).set(kLightMulticolour, 0);
+}
+
+} // namespace
 
 std::optional<LightChange> LightingPanelModel::chooseEffect(int effect) {
     if (effect < 0 || static_cast<size_t>(effect) >= effects_.size() ||
         !effects_[static_cast<size_t>(effect)].visible)
         return std::nullopt;
     const auto value = static_cast<uint8_t>(effect);
-    return changeLight(Change::Effect, true, [value](LightSetting& light) { light.selectItem = value; });
+    return changeLight(
+        Change::Effect, [value](LightSetting& light) { light.selectItem = value; },
+        lightValues(kLightEffect, value));
 }
 
 std::optional<LightChange> LightingPanelModel::chooseSideLight(int mode) {
     if (kind_ != kKindIndexKeyboard || mode < 0 || mode >= kSideLightCount)
         return std::nullopt;
     const auto value = static_cast<uint8_t>(mode);
-    return changeLight(Change::Extras, false, [value](LightSetting& light) { light.zzccLedMode = value; });
+    return changeLight(
+        Change::Extras, [value](LightSetting& light) { light.zzccLedMode = value; },
+        OperationValues().set(0, value), "side-light");
 }
 
 bool LightingPanelModel::chooseCustomSet(int group) {
@@ -119,36 +142,46 @@ bool LightingPanelModel::chooseCustomSet(int group) {
 }
 
 LightChange LightingPanelModel::setBrightness(int value) {
-    const auto level = static_cast<uint8_t>(std::clamp(value, 0, kLevelMax));
-    return changeLight(Change::Levels, true, [level](LightSetting& light) { light.light = level; });
+    const auto level = static_cast<uint8_t>(std::clamp(value, 0, levelMax()));
+    return changeLight(
+        Change::Levels, [level](LightSetting& light) { light.light = level; },
+        lightValues(kLightBrightness, level));
 }
 
 LightChange LightingPanelModel::setSpeed(int value) {
-    const auto level = static_cast<uint8_t>(std::clamp(value, 0, kLevelMax));
-    return changeLight(Change::Levels, true, [level](LightSetting& light) { light.speed = level; });
+    const auto level = static_cast<uint8_t>(std::clamp(value, 0, levelMax()));
+    return changeLight(
+        Change::Levels, [level](LightSetting& light) { light.speed = level; },
+        lightValues(kLightSpeed, level));
 }
 
 LightChange LightingPanelModel::setMulticolour(bool on) {
-    return changeLight(Change::Colours, true, [on](LightSetting& light) { light.multiColor = on ? 1 : 0; });
+    return changeLight(
+        Change::Colours, [on](LightSetting& light) { light.multiColor = on ? 1 : 0; },
+        lightValues(kLightMulticolour, on ? 1 : 0));
 }
 
 LightChange LightingPanelModel::setDirection(int flag) {
     const uint8_t fx = flag != 0 ? 1 : 0;
-    return changeLight(Change::Levels, true, [fx](LightSetting& light) { light.fx = fx; });
+    return changeLight(
+        Change::Levels, [fx](LightSetting& light) { light.fx = fx; }, lightValues(kLightDirection, fx));
 }
 
 LightChange LightingPanelModel::pickColour(uint32_t argb) {
     const auto red = static_cast<uint8_t>(argb >> 16), green = static_cast<uint8_t>(argb >> 8),
                blue = static_cast<uint8_t>(argb);
-    return changeLight(Change::Colours, true, [red, green, blue](LightSetting& light) {
-        light.red = red, light.green = green, light.blue = blue;
-        light.multiColor = 0;
-    });
+    return changeLight(
+        Change::Colours,
+        [red, green, blue](LightSetting& light) {
+            light.red = red, light.green = green, light.blue = blue;
+            light.multiColor = 0;
+        },
+        colourValues(red, green, blue));
 }
 
 LightChange LightingPanelModel::choosePreset(uint32_t argb) {
     LightChange change = pickColour(argb);
-    change.clearHold = false;
+    change.values.set(kLightKeepHold, 1);
     return change;
 }
 
@@ -156,10 +189,14 @@ std::optional<LightChange> LightingPanelModel::editComponent(int component, std:
     if (component < 0 || component > 2)
         return std::nullopt;
     const uint8_t value = colourComponentFromText(text);
-    return changeLight(Change::Colours, true, [component, value](LightSetting& light) {
+    // The whole colour goes to the device as the three fields show it.
+    const auto apply = [component, value](LightSetting& light) {
         (component == 0 ? light.red : component == 1 ? light.green : light.blue) = value;
         light.multiColor = 0;
-    });
+    };
+    LightSetting shown = light_;
+    apply(shown);
+    return changeLight(Change::Colours, apply, colourValues(shown.red, shown.green, shown.blue));
 }
 
 AudioLightSetting LightingPanelModel::changeAudio(const AudioLightSetting& audio) {

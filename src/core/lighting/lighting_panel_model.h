@@ -8,6 +8,7 @@
 #include "core/devices/device_kinds.h"
 #include "core/lighting/light_panel_rules.h"
 #include "core/lighting/lighting_panel_state.h"
+#include "core/operations/setting_operation.h"
 #include "core/profiles/profile_records.h"
 
 #include <cstdint>
@@ -18,11 +19,12 @@
 
 namespace v38 {
 
-// A change of the device's LightInfo the panel asks for: what it does to the stored record, and whether
-// it ends synchronised lighting for the device (clearing the link's lighting hold).
+// A change of the device's LightInfo the panel asks for: the table's operation and the values that
+// carry it ("light" with a keep-hold value of 0 ends synchronised lighting for the device, as v38ctl
+// does; a colour preset keeps it).
 struct LightChange {
-    std::function<void(LightSetting&)> apply;
-    bool clearHold = true;
+    const char* operation = "light";
+    OperationValues values;
 };
 
 class LightingPanelModelListener {
@@ -34,7 +36,8 @@ public:
 class LightingPanelModel {
 public:
     // Brightness and speed index five-entry tables.
-    static constexpr int kLevelMax = 4;
+    // The brightness and speed ranges are the light operation's.
+    static int levelMax();
     static constexpr int kCustomSetCount = 5;
     static constexpr int kSideLightCount = 4;
     static constexpr int kAudioModeCount = 7;
@@ -49,8 +52,8 @@ public:
     // Ranges.
     DeviceKindIndex kind() const { return kind_; }
     const std::vector<LightEffectEntry>& effects() const { return effects_; }
-    int brightnessMax() const { return kLevelMax; }
-    int speedMax() const { return kLevelMax; }
+    int brightnessMax() const { return levelMax(); }
+    int speedMax() const { return levelMax(); }
 
     // The lighting as shown.
     const LightSetting& light() const { return light_; }
@@ -115,7 +118,8 @@ public:
     AudioLightSetting editAudioComponent(int component, std::string_view text);
 
 private:
-    LightChange changeLight(unsigned changes, bool clearHold, std::function<void(LightSetting&)> apply);
+    LightChange changeLight(unsigned changes, const std::function<void(LightSetting&)>& apply,
+                            OperationValues values, const char* operation = "light");
     AudioLightSetting changeAudio(const AudioLightSetting& audio);
     void setAudioColour(AudioLightSetting& audio, uint32_t argb) const;
     void changed(unsigned changes);

@@ -1,5 +1,9 @@
 #include "gui/headset/headset_panel.h"
 
+#include "core/devices/headset/eq_curve_store.h"
+#include "core/devices/headset/headset_operations.h"
+#include "core/operations/operation_table.h"
+
 #include "core/devices/device_job_queue.h"
 #include "core/devices/headset/zelvix_hs6533_device.h"
 #include "gui/devices/device_page.h"
@@ -81,6 +85,25 @@ void HeadsetPanel::run(std::function<int(CZelvixHS6533Device&)> operation, Resul
             },
             Qt::QueuedConnection);
     });
+}
+
+void HeadsetPanel::runSetting(const char* setting, const OperationValues& values, ResultText resultText,
+                              std::function<void(int)> done) {
+    run(
+        [setting, values](CZelvixHS6533Device& headset) {
+            OperationOutcome outcome;
+            const int result = runOperation(headset, setting, values, outcome);
+            switch (result) {
+            case kHeadsetNoCurve:
+            case kHeadsetCurveRefused:
+                return kHeadsetBadArgument;
+            case kHeadsetNameTaken:
+                return EqCurveStore::kDuplicate;
+            default:
+                return outcome.refusal != 0 ? outcome.refusal : result;
+            }
+        },
+        resultText, std::move(done));
 }
 
 void HeadsetPanel::showStatus(const char* textId) {

@@ -3,6 +3,8 @@
 // tool calls, and say in a status line when the audio layer did not take it.
 #pragma once
 
+#include "core/operations/setting_operation.h"
+
 #include "core/devices/headset/headset_panel_state.h"
 #include "gui/ui/panel_base.h"
 
@@ -40,6 +42,11 @@ protected:
     // done (if any) gets the result on the panel's thread.
     void run(std::function<int(CZelvixHS6533Device&)> operation, ResultText resultText = &audioResultText,
              std::function<void(int)> done = {});
+    // The headset's operation named setting (what "v38ctl set headset" runs, with the same values); its
+    // result reaches resultText and done as the headset's own answer (the audio layer's, or the curve
+    // store's).
+    void runSetting(const char* setting, const OperationValues& values,
+                    ResultText resultText = &audioResultText, std::function<void(int)> done = {});
     // The headset's last published view, shown by the derived panel.
     void refresh();
     virtual void showView(const HeadsetAudioView& view) = 0;

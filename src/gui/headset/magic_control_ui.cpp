@@ -38,13 +38,13 @@ CMagicControlUI::CMagicControlUI(const DevicePanelContext& context, CZelvixHS653
 }
 
 void CMagicControlUI::setMagicEnabled(bool on) {
-    run([on](CZelvixHS6533Device& headset) { return headset.setMagicEnabled(on); });
+    runSetting("magic", OperationValues().set(0, on ? 1 : 0));
 }
 
 void CMagicControlUI::selectVoice(int type) {
     if (type < 1 || type > kVoiceCount)
         return;
-    run([type](CZelvixHS6533Device& headset) { return headset.selectMagicVoice(type); });
+    runSetting("magic-type", OperationValues().set(0, type));
 }
 
 void CMagicControlUI::showView(const HeadsetAudioView& view) {

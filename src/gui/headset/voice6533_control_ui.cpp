@@ -1,5 +1,7 @@
 #include "gui/headset/voice6533_control_ui.h"
 
+#include "core/operations/operation_table.h"
+
 #include "core/devices/headset/zelvix_hs6533_device.h"
 #include "gui/devices/device_panels.h"
 
@@ -98,7 +100,8 @@ CVoice6533ControlUI::CVoice6533ControlUI(const DevicePanelContext& context, CZel
         auto* label = findControlAs<QLabel>(bandValueName(band));
         if (!slider)
             continue;
-        slider->setRange(kEqBandMin, kEqBandMax);
+        const OperationArgument& range = findOperation(kKindIndexHeadset, "eq-band")->arguments[1];
+        slider->setRange(static_cast<int>(range.low), static_cast<int>(range.high));
         if (label)
             connect(slider, &QAbstractSlider::valueChanged, label,
                     [label](int value) { label->setText(bandText(value)); });
@@ -108,7 +111,8 @@ CVoice6533ControlUI::CVoice6533ControlUI(const DevicePanelContext& context, CZel
         auto* label = findControlAs<QLabel>(QLatin1String(row.value));
         if (!slider || !label)
             continue;
-        slider->setRange(0, 100);
+        const OperationArgument& range = findOperation(kKindIndexHeadset, "mic-volume")->arguments[0];
+        slider->setRange(static_cast<int>(range.low), static_cast<int>(range.high));
         connect(slider, &QAbstractSlider::valueChanged, label,
                 [label](int value) { label->setText(QString::number(value)); });
     }
@@ -148,7 +152,7 @@ void CVoice6533ControlUI::showValueLabels() {
 void CVoice6533ControlUI::selectEqualiser(int type) {
     if (type < 1 || type > kEqOptionCount)
         return;
-    run([type](CZelvixHS6533Device& headset) { return headset.selectEqualiser(type); }, &selectText);
+    runSetting("eq", OperationValues().set(0, type), &selectText);
 }
 
 void CVoice6533ControlUI::setBand(int band) {
@@ -156,13 +160,13 @@ void CVoice6533ControlUI::setBand(int band) {
     if (!slider)
         return;
     const int value = slider->value();
-    run([band, value](CZelvixHS6533Device& headset) { return headset.setBand(band, value); });
+    runSetting("eq-band", OperationValues().set(0, band).set(1, value));
 }
 
 void CVoice6533ControlUI::selectCurve(int index) {
     if (index < 0)
         return;
-    run([index](CZelvixHS6533Device& headset) { return headset.selectCustomEqualiser(index); }, &selectText);
+    runSetting("eq-custom", OperationValues().set(0, index), &selectText);
 }
 
 void CVoice6533ControlUI::saveCurve() {
@@ -170,12 +174,12 @@ void CVoice6533ControlUI::saveCurve() {
     const std::string name = edit ? edit->text().trimmed().toStdString() : std::string();
     // Without a name the bands go into the selected curve; with one they become a new curve.
     QPointer<QLineEdit> nameEdit(edit);
-    run([name](CZelvixHS6533Device& headset) { return headset.saveCustomEqualiser(name); },
-        name.empty() ? &storeText : &addText,
-        [nameEdit](int result) {
-            if (result == 1 && nameEdit)
-                nameEdit->clear();
-        });
+    OperationValues values;
+    values.text = name;
+    runSetting("eq-save", values, name.empty() ? &storeText : &addText, [nameEdit](int result) {
+        if (result == 1 && nameEdit)
+            nameEdit->clear();
+    });
 }
 
 void CVoice6533ControlUI::deleteCurve() {
@@ -185,25 +189,25 @@ void CVoice6533ControlUI::deleteCurve() {
         showStatus(combo && combo->count() > 0 ? "hs_eq_choose_curve_text" : "hs_eq_no_curve_text");
         return;
     }
-    run([index](CZelvixHS6533Device& headset) { return headset.deleteCustomEqualiser(index); });
+    runSetting("eq-delete", OperationValues().set(0, index));
 }
 
 void CVoice6533ControlUI::setMicEnabled(bool on) {
-    run([on](CZelvixHS6533Device& headset) { return headset.setMicEnabled(on); });
+    runSetting("mic", OperationValues().set(0, on ? 1 : 0));
 }
 
 void CVoice6533ControlUI::setMicVolume() {
     const int value = sliderValue("6533_MicIn_slider");
-    run([value](CZelvixHS6533Device& headset) { return headset.setMicVolume(value); });
+    runSetting("mic-volume", OperationValues().set(0, value));
 }
 
 void CVoice6533ControlUI::setMonitorEnabled(bool on) {
-    run([on](CZelvixHS6533Device& headset) { return headset.setMonitorEnabled(on); });
+    runSetting("monitor", OperationValues().set(0, on ? 1 : 0));
 }
 
 void CVoice6533ControlUI::setMonitorVolume() {
     const int value = sliderValue("6533_MicMoniter_slider");
-    run([value](CZelvixHS6533Device& headset) { return headset.setMonitorVolume(value); });
+    runSetting("monitor-volume", OperationValues().set(0, value));
 }
 
 // What the panel shows.

@@ -1,5 +1,7 @@
 #include "gui/keys/key_set_control_ui.h"
 
+#include "core/operations/operation_table.h"
+
 #include "core/devices/device_job_queue.h"
 #include "core/devices/zelvix_usb_device.h"
 #include "core/keys/key_assignment.h"
@@ -430,7 +432,14 @@ void CKeySetControlUI::saveToDevice() {
             KeyTableAbility* table = abilityOf<KeyTableAbility>(&device);
             if (!table)
                 return saved;
-            saved.write = writeKeyAssignment(device);
+            // The operation the key commands of v38ctl end with.
+            OperationOutcome outcome;
+            runOperation(device, "key-write", {}, outcome);
+            if (outcome.steps.size() == 2) {
+                saved.write.macros = outcome.steps[0].result;
+                saved.write.keysWritten = !outcome.steps[1].skipped;
+                saved.write.keys = outcome.steps[1].result;
+            }
             saved.capacity = table->macroCapacity();
             // Macros that do not fit: the selected key gives up the macro it was just given.
             if (saved.write.macros > 0 && selected >= 0) {

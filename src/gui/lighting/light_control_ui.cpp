@@ -7,6 +7,7 @@
 #include "core/devices/light_setting_change.h"
 #include "core/devices/zelvix_usb_device.h"
 #include "core/lighting/same_lighting.h"
+#include "core/operations/operation_table.h"
 #include "gui/controls/colour_picker.h"
 #include "gui/devices/device_key_button_ui.h"
 #include "gui/devices/device_page.h"
@@ -361,8 +362,11 @@ void CLightControlUI::changeLighting(const std::optional<LightChange>& change) {
         std::optional<LightSetting> stored;
         std::optional<AudioLightSetting> storedAudio;
         if (hasLightSetting(*device)) {
-            if (change)
-                changeLightSetting(*device, change->apply, change->clearHold);
+            // The table's operation runs, with the values "v38ctl set" passes for the same change.
+            if (change) {
+                OperationOutcome outcome;
+                runOperation(*device, change->operation, change->values, outcome);
+            }
             stored = currentLightSetting(*device);
         }
         if (hasAudioLightSetting(*device))
@@ -386,7 +390,9 @@ void CLightControlUI::storeCustomSet(int group) {
     QPointer<CLightControlUI> self(this);
     m_model.jobPosted();
     const bool posted = m_jobs->post([self, keyboard, group] {
-        chooseCustomSet(*keyboard, group);
+        // The operation "v38ctl set keyboard custom-set" runs, with the same value.
+        OperationOutcome outcome;
+        runOperation(*keyboard, "custom-set", OperationValues().set(0, group), outcome);
         const LightSetting stored = keyboard->profile().readLightInfo();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

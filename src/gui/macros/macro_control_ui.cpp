@@ -1,5 +1,7 @@
 #include "gui/macros/macro_control_ui.h"
 
+#include "core/operations/operation_table.h"
+
 #include "core/devices/device_abilities.h"
 #include "core/devices/device_job_queue.h"
 #include "core/devices/zelvix_usb_device.h"
@@ -569,7 +571,16 @@ void CMacroControlUI::writeDevice() {
     ++m_deviceWrites;
     QPointer<CMacroControlUI> self(this);
     m_context.jobs->post([self, device] {
-        const KeysAndMacrosWrite result = writeKeysAndMacros(*device);
+        // The operation "v38ctl macro KIND write" runs.
+        OperationOutcome outcome;
+        runOperation(*device, "macro-write", {}, outcome);
+        KeysAndMacrosWrite result;
+        result.capacity = static_cast<size_t>(outcome.refusal);
+        if (outcome.steps.size() == 2) {
+            result.macros = outcome.steps[0].result;
+            result.keysWritten = !outcome.steps[1].skipped;
+            result.keys = outcome.steps[1].result;
+        }
         if (CMacroControlUI* panel = self.data())
             QMetaObject::invokeMethod(
                 panel,

@@ -1,5 +1,7 @@
 #include "gui/profiles/device_profile_ui.h"
 
+#include "core/operations/operation_table.h"
+
 #include "core/devices/device_job_queue.h"
 #include "core/devices/zelvix_usb_device.h"
 #include "core/platform/debug_log.h"
@@ -339,9 +341,12 @@ void CDeviceProfileUI::sendCurrentToDevice(bool writeToDevice) {
         ProfileAbility* profile = abilityOf<ProfileAbility>(device);
         profile->setProfileName(id);
         std::vector<ProfileApplyStep> steps;
-        if (writeToDevice)
-            steps = profile->applySelectedProfile();
-        else
+        if (writeToDevice) {
+            // The operation "v38ctl apply KIND" runs.
+            OperationOutcome outcome;
+            runOperation(*device, "profile-apply", {}, outcome);
+            steps = outcome.steps;
+        } else
             profile->commitAndReloadProfile();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

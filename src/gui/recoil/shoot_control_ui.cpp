@@ -1,5 +1,7 @@
 #include "gui/recoil/shoot_control_ui.h"
 
+#include "core/operations/operation_table.h"
+
 #include "core/devices/device_job_queue.h"
 #include "core/devices/zelvix_mouse_device.h"
 #include "gui/devices/device_panels.h"
@@ -257,7 +259,10 @@ void CShootControlUI::writePatternsToMouse() {
     CZelvixMouseDevice* mouse = m_mouse;
     QPointer<CShootControlUI> guard(this);
     const bool posted = m_jobs->post([mouse, guard] {
-        const int result = mouse->writeRecoilPatterns();
+        // The operation "v38ctl recoil save" runs.
+        OperationOutcome outcome;
+        runOperation(*mouse, "recoil-save", {}, outcome);
+        const int result = outcome.refusal;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [guard, result] {

@@ -2,6 +2,7 @@
 
 #include "core/devices/device_job_queue.h"
 #include "core/devices/keyboard/zelvix_keyboard_device.h"
+#include "core/operations/operation_table.h"
 #include "gui/devices/device_panels.h"
 #include "gui/settings/profile_watch.h"
 #include "gui/settings/setting_status.h"
@@ -17,8 +18,11 @@ namespace v38 {
 
 namespace {
 
-constexpr int kPollingOptions = 4;
-constexpr int kRepeatDelayOptions = 4;
+// The option buttons of a setting: one per value the operation takes.
+int optionCount(const char* setting) {
+    const SettingOperation* operation = findOperation(kKindIndexKeyboard, setting);
+    return operation ? static_cast<int>(operation->arguments[0].high) + 1 : 0;
+}
 constexpr int kRepeatDelayStepMs = 250;
 
 bool checked(const Notification& n) {
@@ -33,31 +37,23 @@ int sliderValue(const Notification& n) {
 
 constexpr Route<KeyboardSystemPanel> kRoutes[] = {
     {"selectchanged", "polling_rate_option_", RouteMatch::Indexed,
-     [](KeyboardSystemPanel& p, const Notification&, int i) {
-         p.changeSetting(KeyboardSystemField::PollingRate, i);
-     }},
+     [](KeyboardSystemPanel& p, const Notification&, int i) { p.changeSetting("polling", i); }},
     {"selectchanged", "repeat_delay_check_", RouteMatch::Indexed,
-     [](KeyboardSystemPanel& p, const Notification&, int i) {
-         p.changeSetting(KeyboardSystemField::RepeatDelay, i);
-     }},
+     [](KeyboardSystemPanel& p, const Notification&, int i) { p.changeSetting("repeat-delay", i); }},
     {"selectchanged", "winlockflag_option", RouteMatch::Plain,
      [](KeyboardSystemPanel& p, const Notification& n, int) {
-         p.changeSetting(KeyboardSystemField::WinLock, checked(n) ? 1 : 0);
+         p.changeSetting("winlock", checked(n) ? 1 : 0);
      }},
     {"selectchanged", "wflag_option", RouteMatch::Plain,
      [](KeyboardSystemPanel& p, const Notification& n, int) {
-         p.changeSetting(KeyboardSystemField::WFlag, checked(n) ? 1 : 0);
+         p.changeSetting("wflag", checked(n) ? 1 : 0);
      }},
     {"selectchanged", "6flag_option", RouteMatch::Plain,
-     [](KeyboardSystemPanel& p, const Notification& n, int) {
-         p.changeSetting(KeyboardSystemField::Key6, checked(n) ? 1 : 0);
-     }},
+     [](KeyboardSystemPanel& p, const Notification& n, int) { p.changeSetting("6key", checked(n) ? 1 : 0); }},
     {"movevaluechanged", "repeat_rate_slider", RouteMatch::Plain,
      [](KeyboardSystemPanel& p, const Notification& n, int) { p.showRepeatRate(sliderValue(n)); }},
     {"valuechanged", "repeat_rate_slider", RouteMatch::Plain,
-     [](KeyboardSystemPanel& p, const Notification& n, int) {
-         p.changeSetting(KeyboardSystemField::Repeat, sliderValue(n));
-     }},
+     [](KeyboardSystemPanel& p, const Notification& n, int) { p.changeSetting("repeat", sliderValue(n)); }},
     {"click", "reset_repeat_btn", RouteMatch::Plain,
      [](KeyboardSystemPanel& p, const Notification&, int) { p.resetRepeatInput(); }},
 };
@@ -78,15 +74,18 @@ KeyboardSystemPanel::KeyboardSystemPanel(CZelvixKeyboardDevice* keyboard, Device
     showRepeatDelay(0);
 }
 
-void KeyboardSystemPanel::changeSetting(KeyboardSystemField field, int value) {
-    if (field == KeyboardSystemField::Repeat)
+void KeyboardSystemPanel::changeSetting(const char* setting, int value) {
+    const std::string_view name(setting);
+    if (name == "repeat")
         showRepeatRate(value);
-    if (field == KeyboardSystemField::RepeatDelay)
+    if (name == "repeat-delay")
         showRepeatDelay(value);
     QPointer<KeyboardSystemPanel> self(this);
     CZelvixKeyboardDevice* keyboard = m_keyboard;
-    m_jobs->post([self, keyboard, field, value] {
-        const int result = changeKeyboardSystemSetting(*keyboard, field, value);
+    m_jobs->post([self, keyboard, setting, value] {
+        // The operation "v38ctl set keyboard" runs, with the same value.
+        OperationOutcome outcome;
+        const int result = runOperation(*keyboard, setting, OperationValues().set(0, value), outcome);
         const KeyboardSystemSettings now = keyboard->systemSettings();
         QMetaObject::invokeMethod(
             self.data(),
@@ -123,8 +122,9 @@ void KeyboardSystemPanel::showEvent(QShowEvent* event) {
 }
 
 void KeyboardSystemPanel::showSettings(const KeyboardSystemSettings& settings) {
-    const int polling = settings.pollingRate < kPollingOptions ? settings.pollingRate : 0;
-    for (int i = 0; i < kPollingOptions; ++i)
+    const int pollingOptions = optionCount("polling");
+    const int polling = settings.pollingRate < pollingOptions ? settings.pollingRate : 0;
+    for (int i = 0; i < pollingOptions; ++i)
         setChecked<QAbstractButton>(*this, QStringLiteral("polling_rate_option_%1").arg(i), i == polling);
     setChecked<QAbstractButton>(*this, QStringLiteral("winlockflag_option"), settings.winFlag != 0);
     setChecked<QAbstractButton>(*this, QStringLiteral("wflag_option"), settings.wFlag != 0);
@@ -141,9 +141,10 @@ void KeyboardSystemPanel::showRepeatRate(int value) {
 }
 
 void KeyboardSystemPanel::showRepeatDelay(int index) {
-    if (index < 0 || index >= kRepeatDelayOptions)
+    const int options = optionCount("repeat-delay");
+    if (index < 0 || index >= options)
         index = 0;
-    for (int i = 0; i < kRepeatDelayOptions; ++i)
+    for (int i = 0; i < options; ++i)
         setChecked<QAbstractButton>(*this, QStringLiteral("repeat_delay_check_%1").arg(i), i == index);
     if (auto* label = findControlAs<QLabel>(QStringLiteral("repeat_delay_time_label1")))
         label->setText(LanguageTexts::current().text(QStringLiteral("Repeat_Delay_Time")) +

@@ -4,7 +4,6 @@
 // object holds.
 #pragma once
 
-#include "core/devices/keyboard/keyboard_system_change.h"
 #include "core/profiles/profile_records.h"
 #include "gui/ui/panel_base.h"
 
@@ -20,7 +19,8 @@ public:
     KeyboardSystemPanel(CZelvixKeyboardDevice* keyboard, DeviceJobQueue* jobs, QWidget* parent);
 
     // The controls' actions (from the routes).
-    void changeSetting(KeyboardSystemField field, int value);
+    // setting is the name of the keyboard's entry in the operation table ("polling", "winlock", ...).
+    void changeSetting(const char* setting, int value);
     void showRepeatRate(int value);
     void resetRepeatInput();
     // Reads the keyboard object's settings (on the queue) and shows them.

@@ -3,6 +3,7 @@
 #include "core/devices/device_job_queue.h"
 #include "core/devices/mouse/mouse_mode_record.h"
 #include "core/devices/zelvix_mouse_device.h"
+#include "core/operations/operation_table.h"
 #include "gui/controls/colour_chooser.h"
 #include "gui/devices/device_panels.h"
 #include "gui/settings/profile_watch.h"
@@ -71,23 +72,25 @@ MouseDpiPanel::MouseDpiPanel(CZelvixMouseDevice* mouse, DeviceJobQueue* jobs, QW
     showSettingsPage(0);
 }
 
-void MouseDpiPanel::run(Change change, const char* refusedTextId) {
+void MouseDpiPanel::run(const char* setting, const OperationValues& values, const char* refusedTextId) {
     QPointer<MouseDpiPanel> self(this);
     CZelvixMouseDevice* mouse = m_mouse;
-    m_jobs->post([self, mouse, change = std::move(change), refusedTextId] {
-        const MouseSettingWrite write = change(*mouse);
+    m_jobs->post([self, mouse, setting, values, refusedTextId] {
+        // The operation "v38ctl set mouse" runs, with the same values.
+        OperationOutcome outcome;
+        runOperation(*mouse, setting, values, outcome);
         const MouseSettingsSnapshot now = takeMouseSettingsSnapshot(*mouse);
         QMetaObject::invokeMethod(
             self.data(),
-            [self, write, now, refusedTextId] {
+            [self, outcome, now, refusedTextId] {
                 if (!self)
                     return;
                 self->showSnapshot(now);
                 auto* status = self->findControlAs<QLabel>(QStringLiteral("dpi_status_label"));
-                if (write.change != kMouseDone)
+                if (outcome.steps.empty())
                     showSettingRefused(status, refusedTextId);
                 else
-                    showSettingResult(status, write.record);
+                    showSettingResult(status, outcome.steps.front().result);
             },
             Qt::QueuedConnection);
     });
@@ -114,12 +117,11 @@ void MouseDpiPanel::showEvent(QShowEvent* event) {
 }
 
 void MouseDpiPanel::enableStage(int stage, bool on) {
-    run([stage, on](CZelvixMouseDevice& mouse) { return changeStageEnabled(mouse, stage, on); },
-        "DPI_stage_stays_on");
+    run("dpi-enable", OperationValues().set(0, stage).set(1, on ? 1 : 0), "DPI_stage_stays_on");
 }
 
 void MouseDpiPanel::selectStage(int stage) {
-    run([stage](CZelvixMouseDevice& mouse) { return changeActiveStage(mouse, stage); }, "setting_not_taken");
+    run("dpi-active", OperationValues().set(0, stage), "setting_not_taken");
 }
 
 void MouseDpiPanel::followSlider(int stage) {
@@ -135,8 +137,7 @@ void MouseDpiPanel::takeSlider(int stage) {
         return;
     followSlider(stage);
     const int dpi = m_shown.scale.dpiOfStep(slider->value());
-    run([stage, dpi](CZelvixMouseDevice& mouse) { return changeStageDpi(mouse, stage, dpi); },
-        "setting_not_taken");
+    run("dpi", OperationValues().set(0, stage).set(1, dpi), "setting_not_taken");
 }
 
 void MouseDpiPanel::takeEdit(int stage) {
@@ -153,8 +154,7 @@ void MouseDpiPanel::takeEdit(int stage) {
     if (step == slider->value())
         return; // the stage has this value already
     slider->setValue(step);
-    run([stage, dpi](CZelvixMouseDevice& mouse) { return changeStageDpi(mouse, stage, dpi); },
-        "setting_not_taken");
+    run("dpi", OperationValues().set(0, stage).set(1, dpi), "setting_not_taken");
 }
 
 void MouseDpiPanel::chooseStageColour(int stage) {
@@ -168,17 +168,13 @@ void MouseDpiPanel::chooseStageColour(int stage) {
         const auto red = static_cast<uint8_t>(colour.red());
         const auto green = static_cast<uint8_t>(colour.green());
         const auto blue = static_cast<uint8_t>(colour.blue());
-        self->run(
-            [stage, red, green, blue](CZelvixMouseDevice& mouse) {
-                return changeStageColour(mouse, stage, red, green, blue);
-            },
-            "setting_not_taken");
+        self->run("dpi-colour", OperationValues().set(0, stage).set(1, red << 16 | green << 8 | blue),
+                  "setting_not_taken");
     });
 }
 
 void MouseDpiPanel::changePollingRate(int index) {
-    run([index](CZelvixMouseDevice& mouse) { return v38::changePollingRate(mouse, index); },
-        "setting_not_taken");
+    run("polling", OperationValues().set(0, index), "setting_not_taken");
 }
 
 void MouseDpiPanel::showSettingsPage(int page) {

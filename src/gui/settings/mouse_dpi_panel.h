@@ -4,6 +4,8 @@
 // queue; the controls then show what the mouse object holds.
 #pragma once
 
+#include "core/operations/setting_operation.h"
+
 #include "core/devices/mouse/mouse_setting_changes.h"
 #include "gui/ui/panel_base.h"
 
@@ -41,9 +43,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    using Change = std::function<MouseSettingWrite(CZelvixMouseDevice&)>;
-    // Runs the change on the queue; the refusal's text id for a change the object does not take.
-    void run(Change change, const char* refusedTextId);
+    // Runs the mouse's operation named setting on the queue; a refused change shows refusedTextId.
+    void run(const char* setting, const OperationValues& values, const char* refusedTextId);
     void showSnapshot(const MouseSettingsSnapshot& snapshot);
 
     CZelvixMouseDevice* m_mouse;

@@ -1,5 +1,7 @@
 #include "gui/settings/mouse_system_panel.h"
 
+#include "core/operations/operation_table.h"
+
 #include "core/devices/device_job_queue.h"
 #include "core/devices/zelvix_mouse_device.h"
 #include "gui/devices/device_panels.h"
@@ -15,6 +17,23 @@
 namespace v38 {
 
 namespace {
+
+// The pointer settings' names in the operation table.
+const char* operationName(MousePointerField field) {
+    switch (field) {
+    case MousePointerField::Speed:
+        return "pointer-speed";
+    case MousePointerField::Precision:
+        return "pointer-precision";
+    case MousePointerField::ScrollLines:
+        return "scroll-lines";
+    case MousePointerField::ScrollPage:
+        return "scroll-page";
+    case MousePointerField::DoubleClick:
+        return "double-click";
+    }
+    return "";
+}
 
 // The sliders, their value labels and units.
 struct SliderControl {
@@ -73,8 +92,10 @@ MouseSystemPanel::MouseSystemPanel(CZelvixMouseDevice* mouse, DeviceJobQueue* jo
     addRoutes(kRoutes);
     for (const SliderControl& control : kSliders)
         if (auto* slider = findControlAs<QAbstractSlider>(QLatin1String(control.slider))) {
-            const FieldRange range = mousePointerFieldRange(control.field);
-            slider->setRange(range.low, range.high);
+            if (const SettingOperation* operation =
+                    findOperation(kKindIndexMouse, operationName(control.field)))
+                slider->setRange(static_cast<int>(operation->arguments[0].low),
+                                 static_cast<int>(operation->arguments[0].high));
         }
 }
 
@@ -83,7 +104,10 @@ void MouseSystemPanel::changeSetting(MousePointerField field, int value) {
     QPointer<MouseSystemPanel> self(this);
     CZelvixMouseDevice* mouse = m_mouse;
     m_jobs->post([self, mouse, field, value] {
-        const int result = changePointerSetting(*mouse, field, value);
+        // The operation "v38ctl set mouse" runs, with the same value.
+        OperationOutcome outcome;
+        const int result =
+            runOperation(*mouse, operationName(field), OperationValues().set(0, value), outcome);
         const MouseSystemSettings now = mouse->mouseSettings();
         QMetaObject::invokeMethod(
             self.data(),
@@ -92,7 +116,7 @@ void MouseSystemPanel::changeSetting(MousePointerField field, int value) {
                     return;
                 self->showSettings(now);
                 auto* status = self->findControlAs<QLabel>(QStringLiteral("system_status_label"));
-                if (result == kMouseDone)
+                if (result == kOperationDone)
                     showSettingResult(status, result);
                 else
                     showSettingRefused(status, "setting_not_taken");

@@ -2,13 +2,13 @@
 
 #include "tools/v38ctl/setting_arguments.h"
 
-#include "core/audio/process_audio_conf_lib.h"
-#include "core/devices/device_objects.h"
-#include "core/devices/device_paths.h"
-#include "core/devices/headset/zelvix_hs6533_device.h"
-#include "core/devices/supported_interface.h"
-#include "core/platform/data_folders.h"
-#include "core/profiles/profile_list.h"
+#include "tools/v38ctl/attached_device.h"
+
+#include "core/devices/headset/eq_curve_store.h"
+#include "core/devices/headset/headset_operations.h"
+#include "core/operations/operation_table.h"
+
+#include <algorithm>
 
 #include <memory>
 
@@ -25,48 +25,14 @@ constexpr const char* kSetUsage =
 
 struct HeadsetSession {
     std::unique_ptr<CZelvixUSBDevice> object;
-    CZelvixHS6533Device* headset = nullptr;
 };
 
-// The headset's object on the selected profile, attached as the window attaches it (without the
-// light thread): the profile, then the audio layer's start-up and state. 0 when attached, else the
-// exit code after a message.
+// 0 when attached, else the exit code after a message.
 int attachHeadset(HeadsetSession& session, const char* command, std::ostream& err) {
-    SupportedInterfaceRow row = kRowNone;
-    const std::string path = findInterface({kRowHeadset}, row);
-    if (path.empty()) {
-        err << "v38ctl " << command << ": no headset attached\n";
-        return 1;
-    }
-    const std::string dataHome = userDataHome();
-    const std::string resources = resourceFolder();
-    DeviceSetup setup = deviceSetupOf(kKindIndexHeadset, SupportedInterfaceTable()[kRowHeadset]);
-    ProfileList profiles;
-    profiles.setDeviceKind(kKindHeadset);
-    profiles.setFolders(deviceDataFolder(dataHome, setup.kindName),
-                        defaultProfilePath(resources, setup.kindName));
-    profiles.loadProfileList();
-    setup.folders = {dataHome, resources};
-    setup.currentProfileName = profiles.currentProfileId();
-    // What v38ctl sets stays in effect after it ends, as a setting written to the headset does.
-    keepAudioEffectsAtExit(true);
-    setup.audio = processAudioConfLib();
-    session.object = makeDeviceObject(std::move(setup));
-    session.headset = dynamic_cast<CZelvixHS6533Device*>(session.object.get());
-    if (!session.headset) {
-        err << "v38ctl " << command << ": this build has no headset device object\n";
-        return 1;
-    }
-    session.object->setSoftwareLightingControl(false);
-    if (!session.object->commandLink().openRoute(LinkRoute::Cable, path)) {
-        err << "v38ctl " << command << ": cannot open " << path << '\n';
-        return 1;
-    }
-    session.object->setIdentity(SupportedInterfaceTable()[kRowHeadset]);
-    session.headset->commitAndReloadProfile();
-    session.headset->startAudio();
-    session.headset->readAudioState();
-    session.headset->refreshPanel();
+    int status = 0;
+    session.object = attachKindDevice(kKindIndexHeadset, std::string("v38ctl ") + command, err, status);
+    if (!session.object)
+        return status;
     return 0;
 }
 
@@ -91,114 +57,93 @@ void printAudioNotes(const HeadsetAudioView& view, std::ostream& err) {
                 << " not applied: " << view.featureNotes[static_cast<size_t>(f)] << '\n';
 }
 
-int writeRecord(CZelvixHS6533Device& headset, std::ostream& out) {
-    const int result = headset.writeModeRecord(0);
-    out << "mode-record " << result << (result == kLinkOk ? " ok\n" : " failed\n");
-    return result == kLinkOk ? 0 : 1;
-}
-
-// One "NAME VALUE" setting with an integer in [low, high].
-bool intArgument(const std::vector<std::string>& args, int low, int high, int& value, std::ostream& err) {
-    if (args.size() != 2 || !parseInt(args[1], value) || value < low || value > high) {
-        err << "v38ctl set headset: " << args[0] << " takes a number from " << low << " to " << high << '\n';
-        return false;
-    }
-    return true;
-}
-
 // The line of a changed audio setting, and the exit code: a setting that is kept even when the
 // audio layer refuses it (equaliser, voice effect) succeeds; one that is not kept fails.
-int report(const std::string& what, int result, bool keptAnyway, std::ostream& out, std::ostream& err) {
-    out << what << " audio " << audioResultName(result) << '\n';
-    if (result == 1 || keptAnyway)
+int report(const std::string& what, const OperationOutcome& outcome, int result, std::ostream& out,
+           std::ostream& err) {
+    out << what << " audio " << audioResultName(outcome.refusal) << '\n';
+    if (result == kOperationDone)
         return 0;
     err << "v38ctl set headset: the audio layer did not take " << what << "; the profile keeps its value\n";
     return 1;
 }
 
-int runAudioSetting(CZelvixHS6533Device& headset, const std::vector<std::string>& args, std::ostream& out,
+// "NAME VALUE..." into the values of the operation; false after the range's message.
+bool numbers(const std::vector<std::string>& args, const SettingOperation& operation, size_t first,
+             OperationValues& values, std::ostream& err) {
+    bool fits = args.size() == first + operation.arguments.size();
+    for (size_t i = 0; fits && i < operation.arguments.size(); ++i) {
+        int value = 0;
+        fits = parseInt(args[first + i], value) && argumentAccepts(operation.arguments[i], value);
+        values.set(i, value);
+    }
+    if (fits)
+        return true;
+    const OperationArgument& last = operation.arguments.back();
+    if (operation.arguments.size() == 2)
+        err << "v38ctl set headset: " << args[0] << " takes a band from " << operation.arguments[0].low
+            << " to " << operation.arguments[0].high << " and a value from " << last.low << " to "
+            << last.high << '\n';
+    else
+        err << "v38ctl set headset: " << args[0] << " takes a number from " << last.low << " to " << last.high
+            << '\n';
+    return false;
+}
+
+int runAudioSetting(CZelvixUSBDevice& headset, const std::vector<std::string>& args, std::ostream& out,
                     std::ostream& err) {
     const std::string& name = args[0];
+    const bool custom = name == "eq" && args.size() == 3 && args[1] == "custom";
+    const std::string operationName = custom ? std::string("eq-custom") : name;
+    const SettingOperation* operation = findOperation(kKindIndexHeadset, operationName);
+    if (!operation)
+        return 2;
+    OperationValues values;
     int value = 0;
-    if (name == "eq") {
-        if (args.size() == 3 && args[1] == "custom") {
-            if (!parseInt(args[2], value) || value < 0) {
-                err << "v38ctl set headset: eq custom takes a curve number (see v38ctl show headset)\n";
-                return 2;
-            }
-            const int result = headset.selectCustomEqualiser(value);
-            if (result == kHeadsetBadArgument) {
-                err << "v38ctl set headset: there is no custom curve " << value << '\n';
-                return 1;
-            }
-            return report("eq custom " + std::to_string(value), result, true, out, err);
-        }
-        if (!intArgument(args, 1, kEqPresetCount, value, err))
-            return 2;
-        return report("eq preset " + std::to_string(value), headset.selectEqualiser(value), true, out, err);
-    }
-    if (name == "eq-band") {
-        int band = 0;
-        if (args.size() != 3 || !parseInt(args[1], band) || band < 0 || band > 9 ||
-            !parseInt(args[2], value) || value < kEqBandMin || value > kEqBandMax) {
-            err << "v38ctl set headset: eq-band takes a band from 0 to 9 and a value from " << kEqBandMin
-                << " to " << kEqBandMax << '\n';
+    if (custom || name == "eq-delete") {
+        // A curve number as "v38ctl show headset" prints it; the headset says whether it exists.
+        const std::string& text = args[custom ? 2 : 1];
+        if (args.size() != (custom ? 3u : 2u) || !parseInt(text, value) || value < 0) {
+            err << "v38ctl set headset: " << (custom ? "eq custom" : "eq-delete")
+                << " takes a curve number (see v38ctl show headset)\n";
             return 2;
         }
-        return report("eq-band " + std::to_string(band) + ' ' + std::to_string(value),
-                      headset.setBand(band, value), true, out, err);
-    }
-    if (name == "eq-save") {
+        values.set(0, std::min<int64_t>(value, operation->arguments[0].high + 1));
+    } else if (name == "eq-save") {
         if (args.size() != 2 || args[1].empty()) {
             err << "v38ctl set headset: eq-save takes a curve name\n";
             return 2;
         }
-        const int result = headset.saveCustomEqualiser(args[1]);
-        if (result == 0) {
+        values.text = args[1];
+    } else if (!numbers(args, *operation, 1, values, err)) {
+        return 2;
+    }
+
+    OperationOutcome outcome;
+    int result = runOperation(headset, operationName, values, outcome);
+    if (result == kOperationBadArgument && operationName != "eq-save")
+        result = kHeadsetNoCurve; // a curve number past the last possible one
+    if (result == kHeadsetNoCurve) {
+        err << "v38ctl set headset: there is no custom curve " << value << '\n';
+        return 1;
+    }
+    if (name == "eq-save") {
+        if (result == kHeadsetNameTaken) {
             err << "v38ctl set headset: a custom curve named \"" << args[1] << "\" exists\n";
             return 1;
         }
-        if (result != 1) {
+        if (result != kOperationDone) {
             err << "v38ctl set headset: eq-save refused (at most " << kMaxCustomEqCurves
                 << " curves, names up to " << kMaxEqCurveNameLength << " bytes)\n";
             return 1;
         }
-        out << "eq-save curve " << headset.audioView().selectedCurve << ' ' << args[1] << '\n';
+        out << "eq-save curve " << outcome.note << ' ' << args[1] << '\n';
         return 0;
     }
-    if (name == "eq-delete") {
-        if (args.size() != 2 || !parseInt(args[1], value) || value < 0) {
-            err << "v38ctl set headset: eq-delete takes a curve number (see v38ctl show headset)\n";
-            return 2;
-        }
-        const int result = headset.deleteCustomEqualiser(value);
-        if (result == kHeadsetBadArgument) {
-            err << "v38ctl set headset: there is no custom curve " << value << '\n';
-            return 1;
-        }
-        return report("eq-delete " + std::to_string(value), result, true, out, err);
-    }
-    if (name == "mic" || name == "monitor" || name == "magic") {
-        if (!intArgument(args, 0, 1, value, err))
-            return 2;
-        const int result = name == "mic"       ? headset.setMicEnabled(value != 0)
-                           : name == "monitor" ? headset.setMonitorEnabled(value != 0)
-                                               : headset.setMagicEnabled(value != 0);
-        return report(name + ' ' + std::to_string(value), result, name == "magic", out, err);
-    }
-    if (name == "mic-volume" || name == "monitor-volume") {
-        if (!intArgument(args, 0, 100, value, err))
-            return 2;
-        const int result =
-            name == "mic-volume" ? headset.setMicVolume(value) : headset.setMonitorVolume(value);
-        return report(name + ' ' + std::to_string(value), result, false, out, err);
-    }
-    if (name == "magic-type") {
-        if (!intArgument(args, 1, 4, value, err))
-            return 2;
-        return report(name + ' ' + std::to_string(value), headset.selectMagicVoice(value), true, out, err);
-    }
-    return 2;
+    std::string what = custom ? "eq custom" : name == "eq" ? "eq preset" : name;
+    for (size_t i = 0; i < operation->arguments.size(); ++i)
+        what += ' ' + std::to_string(values.at(i));
+    return report(what, outcome, result, out, err);
 }
 
 bool knownAudioSetting(const std::string& name) {
@@ -219,10 +164,17 @@ int runHeadsetApply(const std::vector<std::string>& args, std::ostream& out, std
     HeadsetSession session;
     if (int failure = attachHeadset(session, "apply", err))
         return failure;
-    const int status = writeRecord(*session.headset, out);
-    session.headset->applyAudioFromProfile();
-    printAudioStates(session.headset->audioView(), out);
-    printAudioNotes(session.headset->audioView(), err);
+    // The profile panel's choice: the record, then every audio setting.
+    OperationOutcome outcome;
+    runOperation(*session.object, "profile-apply", {}, outcome);
+    int status = 1;
+    for (const ProfileApplyStep& step : outcome.steps)
+        if (std::string_view(step.name) == "mode-record") {
+            out << "mode-record " << step.result << (step.done ? " ok\n" : " failed\n");
+            status = step.done ? 0 : 1;
+        }
+    printAudioStates(headsetAudioView(*session.object), out);
+    printAudioNotes(headsetAudioView(*session.object), err);
     return status;
 }
 
@@ -234,7 +186,7 @@ int runHeadsetShow(const std::vector<std::string>& args, std::ostream& out, std:
     HeadsetSession session;
     if (int failure = attachHeadset(session, "show", err))
         return failure;
-    const HeadsetAudioView view = session.headset->audioView();
+    const HeadsetAudioView view = headsetAudioView(*session.object);
     const HeadsetSystemSettings& s = view.settings;
     out << "audio-layer " << (view.available ? "available" : "unavailable") << '\n';
     if (!view.startupMessage.empty())
@@ -275,19 +227,20 @@ int runHeadsetSet(const std::vector<std::string>& args, std::ostream& out, std::
             return 2;
         }
         // Every argument is checked before the headset is touched.
-        LightArguments arguments;
-        if (int failure = parseLightArguments(args, "headset", kSetUsage, arguments, err))
+        OperationValues values;
+        if (int failure = parseLightArguments(args, kKindIndexHeadset, "headset", kSetUsage, values, err))
             return failure;
         HeadsetSession session;
         if (int failure = attachHeadset(session, "set", err))
             return failure;
-        CZelvixHS6533Device& headset = *session.headset;
-        LightSetting light = headset.profile().readLightInfo();
-        applyLightArguments(arguments, light);
-        headset.setLightSetting(light);
-        headset.saveProfile();
-        headset.applyLightingFromProfile();
-        return writeRecord(headset, out);
+        OperationOutcome outcome;
+        runOperation(*session.object, "light", values, outcome);
+        int status = 0;
+        for (const ProfileApplyStep& step : outcome.steps) {
+            out << step.name << ' ' << step.result << (step.done ? " ok\n" : " failed\n");
+            status = step.done ? status : 1;
+        }
+        return status;
     }
     if (!knownAudioSetting(args[0])) {
         err << "v38ctl set headset: unknown setting \"" << args[0]
@@ -298,8 +251,8 @@ int runHeadsetSet(const std::vector<std::string>& args, std::ostream& out, std::
     HeadsetSession session;
     if (int failure = attachHeadset(session, "set", err))
         return failure;
-    const int status = runAudioSetting(*session.headset, args, out, err);
-    printAudioNotes(session.headset->audioView(), err);
+    const int status = runAudioSetting(*session.object, args, out, err);
+    printAudioNotes(headsetAudioView(*session.object), err);
     return status;
 }
 

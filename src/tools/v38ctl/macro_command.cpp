@@ -1,19 +1,14 @@
 #include "tools/v38ctl/macro_command.h"
 
-#include "core/devices/device_objects.h"
-#include "core/devices/device_paths.h"
-#include "core/devices/device_setup.h"
-#include "core/devices/key_macro_write.h"
-#include "core/devices/keyboard/zelvix_keyboard_device.h"
-#include "core/devices/zelvix_mouse_device.h"
 #include "core/macros/macro_blob.h"
 #include "core/macros/macro_delete.h"
 #include "core/macros/macro_step_edit.h"
 #include "core/macros/macro_store.h"
+#include "core/operations/operation_table.h"
 #include "core/platform/data_folders.h"
 #include "core/profiles/default_profiles.h"
 #include "core/profiles/profile_kinds.h"
-#include "core/profiles/profile_list.h"
+#include "tools/v38ctl/attached_device.h"
 #include "tools/v38ctl/hex_text.h"
 #include "tools/v38ctl/setting_arguments.h"
 
@@ -195,77 +190,25 @@ void printSteps(const std::vector<MacroEvent>& steps, std::ostream& out) {
             << '\n';
 }
 
-// The attached keyboard or mouse as the window attaches it for key and macro writes (its layout
-// read, the selected profile loaded), without taking its onboard record over.
-std::unique_ptr<CZelvixUSBDevice> attachDevice(DeviceKindCode kind, std::ostream& err) {
-    const bool keyboard = kind == kProfileKindKeyboard;
-    SupportedInterfaceRow row = kRowNone;
-    const std::string path = keyboard ? findInterface({kRowKeyboard, kRowKeyboardReceiver}, row)
-                                      : findInterface({kRowMouse, kRowMouseReceiver}, row);
-    const char* name = keyboard ? "keyboard" : "mouse";
-    if (path.empty()) {
-        err << "v38ctl macro: no " << name << " attached\n";
-        return nullptr;
-    }
-    const std::string dataHome = userDataHome();
-    const std::string resources = resourceFolder();
-    ProfileList profiles;
-    profiles.setDeviceKind(kind);
-    profiles.setFolders(deviceDataFolder(dataHome, name), defaultProfilePath(resources, name));
-    profiles.loadProfileList();
-    DeviceSetup setup = deviceSetupOf(keyboard ? kKindIndexKeyboard : kKindIndexMouse,
-                                      SupportedInterfaceTable()[static_cast<size_t>(row)]);
-    setup.folders = {dataHome, resources};
-    setup.currentProfileName = profiles.currentProfileId();
-    std::unique_ptr<CZelvixUSBDevice> device = makeDeviceObject(std::move(setup));
-    if (!device)
-        return nullptr;
-    device->setSoftwareLightingControl(false);
-    const bool receiver = row == kRowKeyboardReceiver || row == kRowMouseReceiver;
-    if (!device->commandLink().openRoute(receiver ? LinkRoute::Receiver : LinkRoute::Cable, path,
-                                         receiver ? 2 : 1)) {
-        err << "v38ctl macro: cannot open " << path << '\n';
-        return nullptr;
-    }
-    device->setIdentity(SupportedInterfaceTable()[static_cast<size_t>(row)]);
-    if (auto* board = dynamic_cast<CZelvixKeyboardDevice*>(device.get())) {
-        if (receiver && !board->isReceiverLinked()) {
-            err << "v38ctl macro: the receiver does not reach the keyboard\n";
-            return nullptr;
-        }
-        if (int result = board->attachLayout(); result != kLinkOk) {
-            err << "v38ctl macro: the keyboard refused the layout read (result " << result << ")\n";
-            return nullptr;
-        }
-    } else if (auto* mouse = dynamic_cast<CZelvixMouseDevice*>(device.get())) {
-        if (!mouse->isReceiverLinked()) {
-            err << "v38ctl macro: the receiver does not reach the mouse\n";
-            return nullptr;
-        }
-        device->onDeviceAttached();
-        if (!mouse->layout().infoRead) {
-            err << "v38ctl macro: the mouse did not give its layout\n";
-            return nullptr;
-        }
-    }
-    return device;
-}
-
 // "macros R" and "keys R" or "keys skipped", as the key commands print them.
 int runWrite(DeviceKindCode kind, std::ostream& out, std::ostream& err) {
-    std::unique_ptr<CZelvixUSBDevice> device = attachDevice(kind, err);
+    int status = 0;
+    std::unique_ptr<CZelvixUSBDevice> device = attachKindDevice(
+        kind == kProfileKindKeyboard ? kKindIndexKeyboard : kKindIndexMouse, "v38ctl macro", err, status);
     if (!device)
         return 1;
-    const KeysAndMacrosWrite written = writeKeysAndMacros(*device);
-    out << "macros " << written.macros << '\n';
-    if (!written.keysWritten) {
-        out << "keys skipped\n";
-        if (written.macros > 0)
-            err << "v38ctl macro: the macros do not fit the device (" << written.capacity << " bytes)\n";
-        return 1;
+    OperationOutcome outcome;
+    const int result = runOperation(*device, "macro-write", {}, outcome);
+    for (const ProfileApplyStep& step : outcome.steps) {
+        out << step.name << ' ';
+        if (step.skipped)
+            out << "skipped\n";
+        else
+            out << step.result << '\n';
     }
-    out << "keys " << written.keys << '\n';
-    return written.keys == 1 ? 0 : 1;
+    if (outcome.steps.size() == 2 && outcome.steps[1].skipped && outcome.steps[0].result > 0)
+        err << "v38ctl macro: the macros do not fit the device (" << outcome.refusal << " bytes)\n";
+    return result == kOperationDone ? 0 : 1;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/hid/hid_channel.h"
 #include "core/hid/hid_path.h"
+#include "core/operations/operation_table.h"
 
 #include <charconv>
 #include <cstdio>
@@ -68,58 +69,44 @@ std::string findInterface(std::initializer_list<SupportedInterfaceRow> rows, Sup
     return path;
 }
 
-int parseLightArguments(const std::vector<std::string>& args, const char* kind, const char* usage,
-                        LightArguments& parsed, std::ostream& err) {
+std::string rangeText(const OperationArgument& argument) {
+    return std::to_string(argument.low) + '-' + std::to_string(argument.high);
+}
+
+int parseLightArguments(const std::vector<std::string>& args, DeviceKindIndex kind, const char* kindWord,
+                        const char* usage, OperationValues& values, std::ostream& err) {
     const size_t n = args.size();
-    if (n < 2 || n % 2 != 0) {
+    const SettingOperation* light = findOperation(kind, "light");
+    if (n < 2 || n % 2 != 0 || !light) {
         err << usage;
         return 2;
     }
-    if (!parseInt(args[1], parsed.effect) || parsed.effect < 0 || parsed.effect > 255)
-        return outOfRange(kind, "light", "EFFECT 0-255", err);
+    int value = 0;
+    const OperationArgument& effect = light->arguments[kLightEffect];
+    if (!parseInt(args[1], value) || !argumentAccepts(effect, value))
+        return outOfRange(kindWord, "light", ("EFFECT " + rangeText(effect)).c_str(), err);
+    values.set(kLightEffect, value);
     for (size_t i = 2; i + 1 < n; i += 2) {
         const std::string& option = args[i];
-        int value = 0;
-        if (option == "--rgb") {
+        const int index =
+            option.rfind("--", 0) == 0 ? argumentIndex(*light, std::string_view(option).substr(2)) : -1;
+        if (index <= static_cast<int>(kLightEffect) || index >= static_cast<int>(kLightKeepHold)) {
+            err << "v38ctl set " << kindWord << ": unknown option \"" << option << "\" for light\n";
+            return 2;
+        }
+        const OperationArgument& argument = light->arguments[static_cast<size_t>(index)];
+        if (argument.type == ArgumentType::Colour) {
             uint32_t colour = 0;
             if (!parseHex(args[i + 1], 6, colour))
-                return outOfRange(kind, option, "RRGGBB", err);
-            parsed.rgb = colour;
-        } else if (option == "--light" || option == "--speed") {
-            if (!parseInt(args[i + 1], value) || value < 0 || value > 4)
-                return outOfRange(kind, option, "0-4", err);
-            (option == "--light" ? parsed.light : parsed.speed) = static_cast<uint8_t>(value);
-        } else if (option == "--fx") {
-            if (!parseInt(args[i + 1], value) || value < 0 || value > 255)
-                return outOfRange(kind, option, "0-255", err);
-            parsed.fx = static_cast<uint8_t>(value);
-        } else if (option == "--multi") {
-            if (!parseInt(args[i + 1], value) || value < 0 || value > 1)
-                return outOfRange(kind, option, "0-1", err);
-            parsed.multi = static_cast<uint8_t>(value);
+                return outOfRange(kindWord, option, "RRGGBB", err);
+            values.set(static_cast<size_t>(index), colour);
         } else {
-            err << "v38ctl set " << kind << ": unknown option \"" << option << "\" for light\n";
-            return 2;
+            if (!parseInt(args[i + 1], value) || !argumentAccepts(argument, value))
+                return outOfRange(kindWord, option, rangeText(argument).c_str(), err);
+            values.set(static_cast<size_t>(index), value);
         }
     }
     return 0;
-}
-
-void applyLightArguments(const LightArguments& arguments, LightSetting& light) {
-    light.selectItem = static_cast<uint8_t>(arguments.effect);
-    if (arguments.light)
-        light.light = *arguments.light;
-    if (arguments.speed)
-        light.speed = *arguments.speed;
-    if (arguments.fx)
-        light.fx = *arguments.fx;
-    if (arguments.multi)
-        light.multiColor = *arguments.multi;
-    if (arguments.rgb) {
-        light.red = static_cast<uint8_t>(*arguments.rgb >> 16);
-        light.green = static_cast<uint8_t>(*arguments.rgb >> 8);
-        light.blue = static_cast<uint8_t>(*arguments.rgb);
-    }
 }
 
 } // namespace v38::ctl

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/devices/supported_interface.h"
-#include "core/profiles/profile_records.h"
+#include "core/operations/setting_operation.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,18 +26,14 @@ std::string hexText(uint32_t value, int digits);
 // kRowNone) when none is attached.
 std::string findInterface(std::initializer_list<SupportedInterfaceRow> rows, SupportedInterfaceRow& found);
 
-// "light EFFECT [--light B] [--speed S] [--fx D] [--multi 0|1] [--rgb RRGGBB]".
-struct LightArguments {
-    int effect = 0;
-    std::optional<uint8_t> light, speed, fx, multi;
-    std::optional<uint32_t> rgb;
-};
+// "L-H" of a number argument of the operation table.
+std::string rangeText(const OperationArgument& argument);
 
-// args as after "set KIND", args[0] being "light". 0 when every argument is valid; otherwise 2 after
-// one line on err ("v38ctl set KIND: ...", or usage when the words do not pair up).
-int parseLightArguments(const std::vector<std::string>& args, const char* kind, const char* usage,
-                        LightArguments& parsed, std::ostream& err);
-// The given values into light; what was not given stays.
-void applyLightArguments(const LightArguments& arguments, LightSetting& light);
+// "light EFFECT [--light B] [--speed S] [--fx D] [--multi 0|1] [--rgb RRGGBB]" into the values of the
+// kind's "light" operation, with the ranges of its table entry. args as after "set KIND", args[0]
+// being "light". 0 when every argument is valid; otherwise 2 after one line on err ("v38ctl set KIND:
+// ...", or usage when the words do not pair up).
+int parseLightArguments(const std::vector<std::string>& args, DeviceKindIndex kind, const char* kindWord,
+                        const char* usage, OperationValues& values, std::ostream& err);
 
 } // namespace v38::ctl

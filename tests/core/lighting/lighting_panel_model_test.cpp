@@ -1,8 +1,10 @@
 #include "core/lighting/lighting_panel_model.h"
+#include "core/operations/operation_table.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 namespace v38 {
@@ -78,10 +80,17 @@ TEST(LightingPanelModel, EachChoiceTellsItsPartAndChangesTheRecordAsTheDeviceWil
         // The device applies it to its own stored record, which may differ from the one shown.
         LightSetting stored = someRecord();
         stored.oldLedMode = 9;
-        change->apply(stored);
+        bool clearsHold = false;
+        if (std::string_view(change->operation) == "side-light") {
+            stored.zzccLedMode = static_cast<uint8_t>(change->values.at(0));
+        } else {
+            EXPECT_STREQ(change->operation, "light");
+            applyLightValues(change->values, stored);
+            clearsHold = change->values.at(kLightKeepHold) == 0;
+        }
         expected.oldLedMode = 9;
         EXPECT_EQ(stored, expected);
-        EXPECT_EQ(change->clearHold, c.clearHold);
+        EXPECT_EQ(clearsHold, c.clearHold);
     }
 }
 
