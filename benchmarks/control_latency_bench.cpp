@@ -11,7 +11,7 @@
 #include "core/devices/device_job_queue.h"
 #include "core/devices/device_list.h"
 #include "core/devices/keyboard/zelvix_keyboard_device.h"
-#include "core/devices/zelvix_mouse_device.h"
+#include "core/devices/mouse/zelvix_mouse_device.h"
 #include "core/protocol/command_packet.h"
 #include "gui/app/language_settings.h"
 #include "gui/app/main_wnd.h"

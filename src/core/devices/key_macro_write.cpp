@@ -2,7 +2,7 @@
 
 #include "core/devices/device_abilities.h"
 #include "core/devices/keyboard/zelvix_keyboard_device.h"
-#include "core/devices/zelvix_mouse_device.h"
+#include "core/devices/mouse/zelvix_mouse_device.h"
 
 namespace v38 {
 

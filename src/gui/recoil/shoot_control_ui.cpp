@@ -1,7 +1,7 @@
 #include "gui/recoil/shoot_control_ui.h"
 
 #include "core/devices/device_job_queue.h"
-#include "core/devices/zelvix_mouse_device.h"
+#include "core/devices/mouse/zelvix_mouse_device.h"
 #include "gui/devices/device_panels.h"
 #include "gui/recoil/recoil_path_view.h"
 #include "gui/ui/language_texts.h"

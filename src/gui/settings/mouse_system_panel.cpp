@@ -1,7 +1,7 @@
 #include "gui/settings/mouse_system_panel.h"
 
 #include "core/devices/device_job_queue.h"
-#include "core/devices/zelvix_mouse_device.h"
+#include "core/devices/mouse/zelvix_mouse_device.h"
 #include "gui/devices/device_panels.h"
 #include "gui/settings/profile_watch.h"
 #include "gui/settings/setting_status.h"

@@ -5,7 +5,7 @@
 #include "core/devices/device_setup.h"
 #include "core/devices/key_macro_write.h"
 #include "core/devices/keyboard/zelvix_keyboard_device.h"
-#include "core/devices/zelvix_mouse_device.h"
+#include "core/devices/mouse/zelvix_mouse_device.h"
 #include "core/macros/macro_blob.h"
 #include "core/macros/macro_delete.h"
 #include "core/macros/macro_step_edit.h"

@@ -6,7 +6,7 @@
 #include "core/devices/light_setting_change.h"
 #include "core/devices/mouse/mouse_setting_changes.h"
 #include "core/devices/supported_interface.h"
-#include "core/devices/zelvix_mouse_device.h"
+#include "core/devices/mouse/zelvix_mouse_device.h"
 #include "core/keys/key_catalogue.h"
 #include "core/lighting/mouse_light_names.h"
 #include "core/platform/data_folders.h"

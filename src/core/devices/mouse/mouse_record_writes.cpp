@@ -1,5 +1,5 @@
 // The mouse's mode record and the DPI stage and pointer settings it carries.
-#include "core/devices/zelvix_mouse_device.h"
+#include "core/devices/mouse/zelvix_mouse_device.h"
 
 #include "core/platform/debug_log.h"
 

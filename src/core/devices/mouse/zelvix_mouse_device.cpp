@@ -1,4 +1,4 @@
-#include "core/devices/zelvix_mouse_device.h"
+#include "core/devices/mouse/zelvix_mouse_device.h"
 
 #include "core/lighting/default_light_names.h"
 #include "core/lighting/mouse_light_names.h"
