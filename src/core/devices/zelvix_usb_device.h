@@ -7,6 +7,7 @@
 // the base destructor runs after the family's part is gone.
 #pragma once
 
+#include "core/devices/ability_registry.h"
 #include "core/devices/device_abilities.h"
 #include "core/devices/device_entry.h"
 #include "core/devices/device_setup.h"
@@ -38,6 +39,12 @@ public:
     virtual ~CZelvixUSBDevice();
     CZelvixUSBDevice(const CZelvixUSBDevice&) = delete;
     CZelvixUSBDevice& operator=(const CZelvixUSBDevice&) = delete;
+
+    // The family's part of type Ability (device_abilities.h), or null when it has none.
+    template <class Ability>
+    Ability* ability() const {
+        return abilities_.find<Ability>();
+    }
 
     DeviceLink& commandLink() { return commandLink_; }
     DeviceLink& secondaryLink() { return secondaryLink_; }
@@ -146,6 +153,11 @@ public:
     bool lightThreadRunning() const { return lightThread_.running(); }
 
 protected:
+    // A family's constructor adds the parts it is made of.
+    template <class Ability>
+    void addAbility(Ability* part) {
+        abilities_.add<Ability>(part);
+    }
     // The command route reaches the device: its link is open and, on the receiver route, the receiver
     // answers that its wireless device is there (ReceiverQuery).
     bool routeReachesDevice();
@@ -169,6 +181,7 @@ protected:
 
 private:
     DeviceSetup setup_;
+    AbilityRegistry abilities_;
     Clock& clock_;
     DeviceLink commandLink_;
     DeviceLink secondaryLink_;
@@ -196,5 +209,10 @@ private:
     // Last: its readers call onSyncRequest and stop before anything above goes.
     InputSync inputSync_;
 };
+
+template <class Ability>
+Ability* abilityOf(CZelvixUSBDevice* device) {
+    return device ? device->ability<Ability>() : nullptr;
+}
 
 } // namespace v38

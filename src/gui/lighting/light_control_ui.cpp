@@ -3,6 +3,7 @@
 #include "gui/lighting/light_panel_widgets.h"
 
 #include "core/devices/device_job_queue.h"
+#include "core/devices/keyboard/keyboard_custom_set.h"
 #include "core/devices/keyboard/zelvix_keyboard_device.h"
 #include "core/devices/light_setting_change.h"
 #include "core/devices/zelvix_usb_device.h"

@@ -66,7 +66,7 @@ int attachHeadset(HeadsetSession& session, const char* command, std::ostream& er
     session.headset->commitAndReloadProfile();
     session.headset->startAudio();
     session.headset->readAudioState();
-    session.headset->refreshPanel();
+    session.headset->reloadShownProfile();
     return 0;
 }
 

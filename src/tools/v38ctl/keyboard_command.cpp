@@ -1,6 +1,7 @@
 #include "tools/v38ctl/keyboard_command.h"
 
 #include "core/devices/device_setup.h"
+#include "core/devices/keyboard/keyboard_custom_set.h"
 #include "core/devices/keyboard/keyboard_key_image.h"
 #include "core/devices/keyboard/keyboard_system_change.h"
 #include "core/devices/keyboard/zelvix_keyboard_device.h"

@@ -62,7 +62,7 @@ int attachPad(PadSession& session, const char* command, std::ostream& err) {
         return 1;
     }
     session.pad->commitAndReloadProfile();
-    session.pad->refreshPanel();
+    session.pad->reloadShownProfile();
     return 0;
 }
 

@@ -218,7 +218,9 @@ TEST_F(DeviceBase, KindsWhoseLedsTakeOtherReportsSendNoFrames) {
 // light buttons' values and the device through the sender, not through the window's timer.
 class LitDevice : public CZelvixUSBDevice, public LightingAbility {
 public:
-    explicit LitDevice(DeviceSetup setup) : CZelvixUSBDevice(std::move(setup)) {}
+    explicit LitDevice(DeviceSetup setup) : CZelvixUSBDevice(std::move(setup)) {
+        addAbility<LightingAbility>(this);
+    }
     ~LitDevice() override { stopAllThreads(); }
     DeviceLighting& deviceLighting() override { return lighting_; }
     int applyLightingFromProfile() override { return 0; }

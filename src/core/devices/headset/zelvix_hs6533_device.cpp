@@ -37,6 +37,10 @@ CZelvixHS6533Device::CZelvixHS6533Device(std::shared_ptr<AudioConfLib> audio, De
     profileName_ = currentProfileName();
     profile_.setDefaultProfilePath(defaultProfilePath());
     profile_.setProfilePath(defaultProfilePath());
+    addAbility<ProfileAbility>(this);
+    addAbility<LightingAbility>(this);
+    addAbility<LightSettingAbility>(this);
+    addAbility<PowerAbility>(this);
 }
 
 CZelvixHS6533Device::~CZelvixHS6533Device() {
@@ -52,7 +56,7 @@ void CZelvixHS6533Device::onDeviceAttached() {
     commitAndReloadProfile();
     startAudio();
     readAudioState();
-    refreshPanel();
+    reloadShownProfile();
     startLightThread();
 }
 
@@ -91,7 +95,7 @@ HeadsetModeRecord CZelvixHS6533Device::mirror() const {
     return mirror_;
 }
 
-int CZelvixHS6533Device::writeModeRecord(int slot, int, int, int, int) {
+int CZelvixHS6533Device::writeModeRecord(int slot) {
     if (slot < 0 || static_cast<size_t>(slot) * kPadRecordWriteStride > 0xFFFF)
         return kLinkRefused;
     DeviceLink& link = commandLink();
@@ -155,8 +159,8 @@ void CZelvixHS6533Device::storeSettingsLocked() {
 
 std::vector<ProfileApplyStep> CZelvixHS6533Device::applySelectedProfile() {
     commitAndReloadProfile();
-    refreshPanel();
-    const int record = writeModeRecord(0, 0, 0, 0, 0);
+    reloadShownProfile();
+    const int record = writeModeRecord(0);
     const int audio = applyAudioFromProfile();
     return {{"mode-record", record, record == kLinkOk}, {"audio", audio, audio == kLinkOk}};
 }
@@ -178,12 +182,12 @@ void CZelvixHS6533Device::loadDefaultProfile() {
     profile_.setProfilePath(path);
     applyLightingFromProfile();
     {
-        // refreshPanel below publishes the loaded settings.
+        // reloadShownProfile below publishes the loaded settings.
         std::lock_guard guard(audioLock_);
         loadAudioSettingsLocked();
     }
     saveProfile();
-    refreshPanel();
+    reloadShownProfile();
 }
 
 void CZelvixHS6533Device::loadNameLists() {
@@ -199,7 +203,7 @@ void CZelvixHS6533Device::dropPanelListeners() {
     audioPanel().setListener(HeadsetPanelPart::Magic, nullptr);
 }
 
-void CZelvixHS6533Device::refreshPanel() {
+void CZelvixHS6533Device::reloadShownProfile() {
     loadNameLists();
     lightingPanel().lightInfoChanged();
     { AudioChange change(*this); }

@@ -40,6 +40,7 @@ constexpr int kHeadsetBadArgument = -1;
 class CZelvixHS6533Device : public CZelvixUSBDevice,
                             public ProfileAbility,
                             public LightingAbility,
+                            public LightSettingAbility,
                             public PowerAbility {
 public:
     explicit CZelvixHS6533Device(DeviceSetup setup);
@@ -65,11 +66,12 @@ public:
     void loadDefaultProfile() override;
     void loadNameLists() override;
     int commitAndReloadProfile() override;
-    void refreshPanel() override;
+    // Reloads the name lists and publishes the change notices.
+    void reloadShownProfile() override;
     // Commands 1, 6 (21 bytes at slot x 64) and 2. 1 when written, else the first failing code (the
     // sequence is still closed after a failed write). Nothing is sent on a closed link.
-    int writeModeRecord(int slot, int byte0, int a, int b, int c) override;
-    int writeModeRecord(int slot) { return writeModeRecord(slot, 0, 0, 0, 0); }
+    int writeModeRecord(int slot);
+    int writeModeRecord() override { return writeModeRecord(0); }
     // Reads the active slot and its record; on success the record becomes the mirror and its
     // lighting the profile's (an effect code the value list does not hold keeps the current effect).
     // 1, or the failing code with the mirror and the profile untouched.
@@ -85,7 +87,10 @@ public:
     void feedAudioLevels(const uint8_t* levels, size_t count) override;
     void feedExternalColour(uint8_t red, uint8_t green, uint8_t blue) override;
     // The whole lighting state into the profile (the lighting panel's change), not yet saved.
-    void setLightSetting(const LightSetting& setting);
+
+    // LightSettingAbility.
+    LightSetting lightSetting() override { return profile_.readLightInfo(); }
+    void setLightSetting(const LightSetting& setting) override;
     // Writes the twelve LED reports of one frame (red, green, blue per LED, already scaled) to the
     // headset now. 1 when all went out, else 0 (the others are still sent).
     int writeLedReports(const uint8_t* rgb, size_t ledCount);

@@ -37,8 +37,11 @@ struct ModeRecordCheck {
 
 class CZelvixKeyboardDevice : public CZelvixUSBDevice,
                               public KeyTableAbility,
+                              public MacroAbility,
                               public ProfileAbility,
                               public LightingAbility,
+                              public LightSettingAbility,
+                              public AudioLightAbility,
                               public PowerAbility {
 public:
     explicit CZelvixKeyboardDevice(DeviceSetup setup);
@@ -67,10 +70,12 @@ public:
     void loadDefaultProfile() override;
     void loadNameLists() override;
     int commitAndReloadProfile() override;
-    void refreshPanel() override;
+    // Publishes the change notices of the lighting panel and the settings panels.
+    void reloadShownProfile() override;
     // Writes slot's record (command 1, 6, 2); the first failing result, or 1. Nothing is sent on a
     // closed link. The record is then read back and the owned bytes compared (kVerifyMismatch).
-    int writeModeRecord(int slot, int byte0, int a = 0, int b = 0, int c = 0) override;
+    int writeModeRecord(int slot, int byte0);
+    int writeModeRecord() override { return writeModeRecord(0, 0); }
     const ModeRecordCheck& lastModeRecordCheck() const { return lastCheck_; }
     // The profile reloaded with its macro bindings repaired, then steps "macros", "keys" (skipped
     // when the macros did not reach the keyboard: its keys would run macros it does not hold), the
@@ -80,14 +85,9 @@ public:
     // KeyTableAbility.
     void selectKey(int position) override;
     int selectedKey() const override { return selectedKey_; }
-    void repairMacroBindings() override;
-    std::vector<int> collectUsedMacros() override;
     int writeKeyTable(int slot, const KeyFunctionList& keys) override;
     int writeKeyTable(int slot, const std::vector<KeyAssignmentRecord>& keys);
     int writeKeyTableFromProfile(int slot) override;
-    // 0 on success; the image size or a step count when it does not fit; a link result (<= 0 ... )
-    // or kMacroFilesUnreadable when it did not reach the keyboard. Any non-zero: do not bind keys.
-    int writeMacros(const std::vector<int>& macros) override;
     // Every key position; positions the profile does not list hold their defaults.
     std::vector<KeyAssignmentRecord> keyAssignments() const override;
     // Key list entry p (missing entries are the position's defaults); positions without a key slot
@@ -95,6 +95,13 @@ public:
     int setKeyAssignment(int position, const KeyFunction& function) override;
     int setKeyDefault(int position) override;
     void revertKeyAssignments() override;
+
+    // MacroAbility.
+    void repairMacroBindings() override;
+    std::vector<int> collectUsedMacros() override;
+    // 0 on success; the image size or a step count when it does not fit; a link result (<= 0 ... )
+    // or kMacroFilesUnreadable when it did not reach the keyboard. Any non-zero: do not bind keys.
+    int writeMacros(const std::vector<int>& macros) override;
     int macroCapacity() const override { return static_cast<int>(layout_.macroCapacity()); }
     MacroNameList& macroNameList() override { return macroNameList_; }
 
@@ -102,7 +109,17 @@ public:
     DeviceLighting& deviceLighting() override { return lighting_; }
     int applyLightingFromProfile() override;
     void setLightInfo(const std::array<int, 4>& values) override;
-    void setLightSetting(const LightSetting& setting);
+
+    // LightSettingAbility.
+    LightSetting lightSetting() override { return profile_.readLightInfo(); }
+    void setLightSetting(const LightSetting& setting) override;
+
+    // AudioLightAbility.
+    AudioLightSetting audioLightSetting() override { return profile_.readAudioLightInfo(); }
+    void setAudioLightSetting(const AudioLightSetting& setting) override {
+        profile_.writeAudioLightInfo(setting);
+    }
+
     void feedAudioLevels(const uint8_t* levels, size_t count) override;
     void feedExternalColour(uint8_t red, uint8_t green, uint8_t blue) override;
 

@@ -29,6 +29,13 @@ CZelvixMouseDevice::CZelvixMouseDevice(DeviceSetup setup)
     profileName_ = currentProfileName();
     profile_.setDefaultProfilePath(defaultProfilePath());
     profile_.setProfilePath(defaultProfilePath());
+    addAbility<KeyTableAbility>(this);
+    addAbility<MacroAbility>(this);
+    addAbility<ProfileAbility>(this);
+    addAbility<LightingAbility>(this);
+    addAbility<LightSettingAbility>(this);
+    addAbility<RecoilAbility>(this);
+    addAbility<PowerAbility>(this);
     lighting_.withEngine([](LightingEngine& engine, EffectSet&, LightLoop&) {
         engine.state().ring[0] = 1;
         return 0;
@@ -98,13 +105,13 @@ int CZelvixMouseDevice::readLayout() {
 void CZelvixMouseDevice::onDeviceAttached() {
     readLayout();
     commitAndReloadProfile();
-    refreshPanel();
+    reloadShownProfile();
     startLightThread();
 }
 
 void CZelvixMouseDevice::onDeviceReselected() {
     adoptOnboardRecord();
-    refreshPanel();
+    reloadShownProfile();
 }
 
 int CZelvixMouseDevice::readOnboardRecord(int& slot, MouseRecordBytes& record) {
@@ -188,7 +195,7 @@ void CZelvixMouseDevice::loadDefaultProfile() {
     stages_ = profile_.readDpiStages();
     settings_ = profile_.readMouseSystemSettings();
     saveProfile();
-    refreshPanel();
+    reloadShownProfile();
 }
 
 void CZelvixMouseDevice::loadNameLists() {
@@ -214,7 +221,7 @@ void CZelvixMouseDevice::takePendingOnboardChange() {
     panelRefreshPending_ = false;
 }
 
-void CZelvixMouseDevice::refreshPanel() {
+void CZelvixMouseDevice::reloadShownProfile() {
     takePendingOnboardChange();
     loadNameLists();
     lightingPanel().lightInfoChanged();
@@ -224,7 +231,7 @@ void CZelvixMouseDevice::refreshPanel() {
 std::vector<CZelvixMouseDevice::ApplyStep> CZelvixMouseDevice::applySelectedProfile() {
     commitAndReloadProfile();
     repairMacroBindings();
-    refreshPanel();
+    reloadShownProfile();
     std::vector<ApplyStep> steps;
     const int record = writeModeRecord();
     steps.push_back({"mode-record", record, record == kMouseDone});

@@ -37,10 +37,22 @@ enum MouseResult : int {
 constexpr uint32_t kUsageResync = 1025;
 constexpr uint32_t kUsageMouseClick = 1027;
 
+// The mode record's arguments beyond the slot: byte 0, byte 59 and the screen size it carries.
+struct MouseRecordWrite {
+    int slot = 0;
+    int byte0 = 0;
+    int byte59 = 1;
+    int screenWidth = 1920;
+    int screenHeight = 1080;
+};
+
 class CZelvixMouseDevice : public CZelvixUSBDevice,
                            public KeyTableAbility,
+                           public MacroAbility,
                            public ProfileAbility,
                            public LightingAbility,
+                           public LightSettingAbility,
+                           public RecoilAbility,
                            public PowerAbility {
 public:
     explicit CZelvixMouseDevice(DeviceSetup setup);
@@ -53,21 +65,23 @@ public:
     // KeyTableAbility.
     void selectKey(int position) override;
     int selectedKey() const override { return selectedKey_; }
-    void repairMacroBindings() override;
-    std::vector<int> collectUsedMacros() override;
     // 1 when written, 0 when the link is closed or the receiver does not reach the mouse, else the
     // first failing command's code.
     int writeKeyTable(int slot, const KeyFunctionList& keys) override;
     int writeKeyTableFromProfile(int slot) override;
-    // 0 when written or when there is nothing to write; the image size when it exceeds the mouse's
-    // macro memory; a negative code when the mouse cannot be reached or a command failed.
-    int writeMacros(const std::vector<int>& macros) override;
     std::vector<KeyAssignmentRecord> keyAssignments() const override { return keyList_; }
     // Refuses (kKeyOnlyLeftButton) to take the left button from the only button that holds it: a
     // mouse without one cannot click its way back.
     int setKeyAssignment(int position, const KeyFunction& function) override;
     int setKeyDefault(int position) override;
     void revertKeyAssignments() override;
+
+    // MacroAbility.
+    void repairMacroBindings() override;
+    std::vector<int> collectUsedMacros() override;
+    // 0 when written or when there is nothing to write; the image size when it exceeds the mouse's
+    // macro memory; a negative code when the mouse cannot be reached or a command failed.
+    int writeMacros(const std::vector<int>& macros) override;
     int macroCapacity() const override { return static_cast<int>(layout_.macroCapacity()); }
     MacroNameList& macroNameList() override { return macroNameList_; }
 
@@ -81,13 +95,14 @@ public:
     void loadDefaultProfile() override;
     void loadNameLists() override;
     int commitAndReloadProfile() override;
-    void refreshPanel() override;
+    // Takes a pending onboard change, reloads the name lists and publishes the change notices.
+    void reloadShownProfile() override;
     // Builds the record from the profile and writes its first 66 bytes at slot x 128 (commands 1, 6, 2
     // with the receiver guard before each), then reads it back and compares the owned bytes. Returns
     // 1, 0 when not reachable, kMouseRecordDiffers, or the first failing command's code.
-    int writeModeRecord(int slot, int byte0, int byte59, int screenWidth, int screenHeight) override;
+    int writeModeRecord(const MouseRecordWrite& write);
     // The same with the callers' arguments: slot 0, byte 0 = 0, byte 59 = 1, the screen size set.
-    int writeModeRecord() { return writeModeRecord(0, 0, 1, screenWidth_, screenHeight_); }
+    int writeModeRecord() override { return writeModeRecord({0, 0, 1, screenWidth_, screenHeight_}); }
     void setScreenSize(int width, int height);
     // The groups that differed in the last read-back (empty when it matched), and the bytes written
     // and read.
@@ -101,8 +116,11 @@ public:
     void setLightInfo(const std::array<int, 4>& values) override;
     void feedAudioLevels(const uint8_t* levels, size_t count) override;
     void feedExternalColour(uint8_t red, uint8_t green, uint8_t blue) override;
+
+    // LightSettingAbility.
+    LightSetting lightSetting() override { return profile_.readLightInfo(); }
     // The whole lighting state into the profile (the lighting panel's change), not yet saved.
-    void setLightSetting(const LightSetting& setting);
+    void setLightSetting(const LightSetting& setting) override;
 
     // PowerAbility.
     bool isReceiverLinked() override;
@@ -143,9 +161,9 @@ public:
     void setMouseSettings(const MouseSystemSettings& settings);
     int setPollingRate(int index);
 
-    // The four recoil patterns as one image with command 23 (receiver guard before each command).
-    // 1, 0 when not reachable, kMouseImageTooLarge, or the failing code.
-    int writeRecoilPatterns();
+    // RecoilAbility: the four recoil patterns as one image with command 23 (receiver guard before each
+    // command). 1, 0 when not reachable, kMouseImageTooLarge, or the failing code.
+    int writeRecoilPatterns() override;
 
     // The value list: the firmware's code of each effect number.
     const std::vector<int>& lightValueList() const { return valueList_; }
