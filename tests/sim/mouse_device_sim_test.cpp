@@ -40,7 +40,7 @@ TEST_F(MouseDeviceTest, TheDeviceListKindMakesAMouseThatAttachesAndRunsItsLights
     object->onDeviceAttached();
     EXPECT_EQ(mouse->layout().keySlots.size(), 11u);
     EXPECT_EQ(mouse->stages().size(), 5u);
-    EXPECT_TRUE(object->lightThreadRunning());
+    EXPECT_TRUE(abilityOf<LightingPart>(object.get())->lightThreadRunning());
     object->onDeviceReselected();
     EXPECT_EQ(mouse->mirror()[kEffect], 0x22);
 }

@@ -6,6 +6,7 @@
 #include "core/devices/keyboard/keyboard_custom_set.h"
 #include "core/devices/keyboard/zelvix_keyboard_device.h"
 #include "core/devices/light_setting_change.h"
+#include "core/devices/lighting_part.h"
 #include "core/devices/zelvix_usb_device.h"
 #include "core/lighting/colour_component.h"
 #include "core/lighting/same_lighting.h"
@@ -106,8 +107,10 @@ CLightControlUI::CLightControlUI(const DevicePanelContext& context, QWidget* par
     if (auto* slider = findControlAs<QSlider>(QStringLiteral("deng_speed_slider")))
         connect(slider, &QSlider::valueChanged, this, [this, slider] { showSliderValue(slider); });
     if (m_device) {
-        m_device->lightingPanel().setListener(this);
-        m_severalDevices = m_device->lightingPanel().severalDevicesVisible();
+        if (LightingPart* lighting = abilityOf<LightingPart>(m_device)) {
+            lighting->panel().setListener(this);
+            m_severalDevices = lighting->panel().severalDevicesVisible();
+        }
         // No job of this panel runs yet: the profile can be read here.
         showLightInfo(currentLightSetting(*m_device));
         SetAudioLightInfo(currentAudioLightSetting(*m_device));
@@ -118,8 +121,8 @@ CLightControlUI::CLightControlUI(const DevicePanelContext& context, QWidget* par
 }
 
 CLightControlUI::~CLightControlUI() {
-    if (CZelvixUSBDevice* device = liveDevice())
-        device->lightingPanel().setListener(nullptr);
+    if (LightingPart* lighting = abilityOf<LightingPart>(liveDevice()))
+        lighting->panel().setListener(nullptr);
 }
 
 QWidget* CLightControlUI::createControl(const QString& className, QWidget* parent) {

@@ -41,6 +41,14 @@ CZelvixHS6533Device::CZelvixHS6533Device(std::shared_ptr<AudioConfLib> audio, De
     addAbility<LightingAbility>(this);
     addAbility<LightSettingAbility>(this);
     addAbility<PowerAbility>(this);
+    addAbility<LightingPart>(&lightingPart_);
+    // The headset's LEDs take output reports of their own, not frames.
+    lightingPart_.setFrameHandler([this](const LedFrame& frame, int count) {
+        if (lightingPart_.softwareLightingControl() && commandLink().isOpen()) {
+            encodePictureFrame(frame, std::min(count, kHeadsetLedCount), threadLeds_);
+            offerLeds(threadLeds_.data(), threadLeds_.size() / 3);
+        }
+    });
 }
 
 CZelvixHS6533Device::~CZelvixHS6533Device() {
@@ -57,7 +65,7 @@ void CZelvixHS6533Device::onDeviceAttached() {
     startAudio();
     readAudioState();
     reloadShownProfile();
-    startLightThread();
+    lightingPart_.startLightThread();
 }
 
 void CZelvixHS6533Device::onDeviceReselected() {
@@ -205,7 +213,7 @@ void CZelvixHS6533Device::dropPanelListeners() {
 
 void CZelvixHS6533Device::reloadShownProfile() {
     loadNameLists();
-    lightingPanel().lightInfoChanged();
+    lightingPart_.panel().lightInfoChanged();
     { AudioChange change(*this); }
     panelRefresh().profileShown();
 }
@@ -273,30 +281,17 @@ void CZelvixHS6533Device::offerLeds(const uint8_t* rgb, size_t ledCount) {
     ledSender_.offer(rgb, std::min(ledCount, static_cast<size_t>(kHeadsetLedCount)) * 3);
 }
 
-void CZelvixHS6533Device::runLightThread(std::stop_token token) {
-    lighting_.setFrameListener([this](const LedFrame& frame, int count) {
-        lights().publishLedValues(frame, count);
-        if (softwareLightingControl() && commandLink().isOpen()) {
-            encodePictureFrame(frame, std::min(count, kHeadsetLedCount), threadLeds_);
-            offerLeds(threadLeds_.data(), threadLeds_.size() / 3);
-        }
-    });
-    lighting_.runLightThread(
-        token, {[this] { return commandLink().isOpen(); }, [this] { return commandLink().lightingHold(); }});
-    lighting_.setFrameListener({});
-}
-
 bool CZelvixHS6533Device::frameTimerFeedsDevice() {
     return CZelvixUSBDevice::frameTimerFeedsDevice() ||
-           (softwareLightingControl() && commandLink().isOpen() &&
-            !(lightThreadRunning() && !commandLink().lightingHold()));
+           (lightingPart_.softwareLightingControl() && commandLink().isOpen() &&
+            !(lightingPart_.lightThreadRunning() && !commandLink().lightingHold()));
 }
 
 void CZelvixHS6533Device::sendLightFrame() {
     CZelvixUSBDevice::sendLightFrame();
-    if (!softwareLightingControl() || !commandLink().isOpen())
+    if (!lightingPart_.softwareLightingControl() || !commandLink().isOpen())
         return;
-    if (lightThreadRunning() && !commandLink().lightingHold())
+    if (lightingPart_.lightThreadRunning() && !commandLink().lightingHold())
         return;
     const std::vector<uint8_t>& frame = lights().frame();
     offerLeds(frame.data(), frame.size() / 3);

@@ -14,6 +14,7 @@
 #include "core/devices/headset/headset_audio.h"
 #include "core/devices/headset/headset_led_report.h"
 #include "core/devices/headset/headset_panel_state.h"
+#include "core/devices/lighting_part.h"
 #include "core/devices/mousepad/pad_mode_record.h"
 #include "core/devices/profile_save.h"
 #include "core/devices/zelvix_usb_device.h"
@@ -134,9 +135,6 @@ public:
 
     CHs6533Profiledata& profile() { return profile_; }
 
-protected:
-    void runLightThread(std::stop_token token) override;
-
 private:
     CZelvixHS6533Device(std::shared_ptr<AudioConfLib> audio, DeviceSetup&& setup);
     void offerLeds(const uint8_t* rgb, size_t ledCount);
@@ -161,6 +159,8 @@ private:
 
     CHs6533Profiledata profile_;
     DeviceLighting lighting_;
+    // The light thread, frame sender and lighting panel state over lighting_.
+    LightingPart lightingPart_{*this, lighting_};
     FrameSender ledSender_;
     std::vector<uint8_t> threadLeds_; // the light thread's scaled LED values
 

@@ -54,6 +54,8 @@ CZelvixKeyboardDevice::CZelvixKeyboardDevice(DeviceSetup setup)
     addAbility<LightSettingAbility>(this);
     addAbility<AudioLightAbility>(this);
     addAbility<PowerAbility>(this);
+    addAbility<LightingPart>(&lightingPart_);
+    lightingPart_.setFrameHandler([this](const LedFrame& frame, int count) { sendSlotFrame(frame, count); });
 }
 
 CZelvixKeyboardDevice::~CZelvixKeyboardDevice() {
@@ -95,7 +97,7 @@ void CZelvixKeyboardDevice::onDeviceAttached() {
     attachLayout();
     adoptOnboardRecord();
     reloadShownProfile();
-    startLightThread();
+    lightingPart_.startLightThread();
 }
 
 void CZelvixKeyboardDevice::onDeviceReselected() {
@@ -222,7 +224,7 @@ std::vector<ProfileApplyStep> CZelvixKeyboardDevice::applySelectedProfile() {
 
 void CZelvixKeyboardDevice::reloadShownProfile() {
     // The panels re-read the object; they are attached by the window.
-    lightingPanel().lightInfoChanged();
+    lightingPart_.panel().lightInfoChanged();
     panelRefresh().profileShown();
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/devices/keyboard/keyboard_layout.h"
 #include "core/devices/keyboard/keyboard_mode_record.h"
+#include "core/devices/lighting_part.h"
 #include "core/devices/zelvix_usb_device.h"
 #include "core/lighting/device_lighting.h"
 #include "core/profiles/keyboard_profile_data.h"
@@ -150,10 +151,11 @@ public:
     bool resetRequested() const { return resetRequested_; }
 
 protected:
-    void runLightThread(std::stop_token token) override;
     void onSyncRequest(DeviceKindCode kind, uint32_t usage) override;
 
 private:
+    // The light thread's frame, through the LED slot table, while a host-driven effect runs.
+    void sendSlotFrame(const LedFrame& frame, int count);
     int macroCount() const;
     int writeSlotColours(const std::vector<std::array<uint8_t, 3>>& colours);
     std::vector<std::array<uint8_t, 3>> customColoursOfGroup(int group);
@@ -164,6 +166,8 @@ private:
 
     CKeyboardProfiledata profile_;
     DeviceLighting lighting_;
+    // The light thread, frame sender and lighting panel state over lighting_.
+    LightingPart lightingPart_{*this, lighting_};
     KeyboardLayout layout_;
     int attachResult_ = 0;
     std::string profileName_;

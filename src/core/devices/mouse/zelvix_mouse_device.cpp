@@ -36,6 +36,7 @@ CZelvixMouseDevice::CZelvixMouseDevice(DeviceSetup setup)
     addAbility<LightSettingAbility>(this);
     addAbility<RecoilAbility>(this);
     addAbility<PowerAbility>(this);
+    addAbility<LightingPart>(&lightingPart_);
     lighting_.withEngine([](LightingEngine& engine, EffectSet&, LightLoop&) {
         engine.state().ring[0] = 1;
         return 0;
@@ -106,7 +107,7 @@ void CZelvixMouseDevice::onDeviceAttached() {
     readLayout();
     commitAndReloadProfile();
     reloadShownProfile();
-    startLightThread();
+    lightingPart_.startLightThread();
 }
 
 void CZelvixMouseDevice::onDeviceReselected() {
@@ -224,7 +225,7 @@ void CZelvixMouseDevice::takePendingOnboardChange() {
 void CZelvixMouseDevice::reloadShownProfile() {
     takePendingOnboardChange();
     loadNameLists();
-    lightingPanel().lightInfoChanged();
+    lightingPart_.panel().lightInfoChanged();
     panelRefresh().profileShown();
 }
 

@@ -6,6 +6,7 @@
 // changes to the object; panels only call these operations and observe the state.
 #pragma once
 
+#include "core/devices/lighting_part.h"
 #include "core/devices/mouse/dpi_scale.h"
 #include "core/devices/mouse/mouse_layout.h"
 #include "core/devices/mouse/mouse_mode_record.h"
@@ -189,6 +190,8 @@ private:
 
     CMouseProfiledata profile_;
     DeviceLighting lighting_;
+    // The light thread, frame sender and lighting panel state over lighting_.
+    LightingPart lightingPart_{*this, lighting_};
     MouseLayout layout_;
     MouseRecordBytes mirror_{};
     MouseRecordBytes lastWritten_{};

@@ -29,6 +29,7 @@ CZelvixMousePadDevice::CZelvixMousePadDevice(DeviceSetup setup)
     addAbility<LightingAbility>(this);
     addAbility<LightSettingAbility>(this);
     addAbility<PowerAbility>(this);
+    addAbility<LightingPart>(&lightingPart_);
 }
 
 CZelvixMousePadDevice::~CZelvixMousePadDevice() {
@@ -62,7 +63,7 @@ void CZelvixMousePadDevice::onDeviceAttached() {
         readInfoBlock();
     commitAndReloadProfile();
     reloadShownProfile();
-    startLightThread();
+    lightingPart_.startLightThread();
 }
 
 void CZelvixMousePadDevice::onDeviceReselected() {
@@ -159,7 +160,7 @@ void CZelvixMousePadDevice::loadNameLists() {
 
 void CZelvixMousePadDevice::reloadShownProfile() {
     loadNameLists();
-    lightingPanel().lightInfoChanged();
+    lightingPart_.panel().lightInfoChanged();
     panelRefresh().profileShown();
 }
 

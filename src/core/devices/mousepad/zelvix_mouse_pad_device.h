@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/devices/device_abilities.h"
+#include "core/devices/lighting_part.h"
 #include "core/devices/mousepad/pad_mode_record.h"
 #include "core/devices/profile_save.h"
 #include "core/devices/zelvix_usb_device.h"
@@ -84,6 +85,8 @@ public:
 private:
     CBasicProfiledata profile_;
     DeviceLighting lighting_;
+    // The light thread, frame sender and lighting panel state over lighting_.
+    LightingPart lightingPart_{*this, lighting_};
     std::array<uint8_t, kDeviceInfoSize> info_{};
     // The record as last read or written; its bytes 9-20 go back unchanged.
     mutable std::mutex mirrorLock_;
