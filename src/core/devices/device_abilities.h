@@ -142,6 +142,44 @@ public:
     virtual int writeRecoilPatterns() = 0;
 };
 
+// The mouse's DPI stages and report rate, kept in the profile and written with the mode record. Each
+// change returns the write's result.
+class DpiAbility {
+public:
+    virtual ~DpiAbility() = default;
+    virtual const std::vector<DpiStage>& stages() const = 0;
+    virtual int activeStage() const = 0;
+    virtual int selectStage(int stage) = 0;
+    // Stage s's X (and Y) value from a DPI, rounded to the device's step.
+    virtual int setStageDpi(int stage, int dpi) = 0;
+    virtual int setStageEnabled(int stage, bool on) = 0;
+    virtual int setStageColour(int stage, uint8_t red, uint8_t green, uint8_t blue) = 0;
+    virtual int setPollingRate(int index) = 0;
+};
+
+// The headset's equaliser: presets, bands and the stored custom curves.
+class EqualiserAbility {
+public:
+    virtual ~EqualiserAbility() = default;
+    virtual int selectEqualiser(int type) = 0;
+    virtual int setBand(int band, int value) = 0;
+    virtual int selectCustomEqualiser(int index) = 0;
+    virtual int saveCustomEqualiser(const std::string& name) = 0;
+    virtual int deleteCustomEqualiser(int index) = 0;
+};
+
+// The headset's microphone, monitor and voice effect.
+class VoiceAbility {
+public:
+    virtual ~VoiceAbility() = default;
+    virtual int setMicEnabled(bool on) = 0;
+    virtual int setMicVolume(int volume) = 0;
+    virtual int setMonitorEnabled(bool on) = 0;
+    virtual int setMonitorVolume(int volume) = 0;
+    virtual int setMagicEnabled(bool on) = 0;
+    virtual int selectMagicVoice(int type) = 0;
+};
+
 // The part of a device, or null when the device is null or its family has none.
 template <class Ability>
 Ability* abilityOf(CZelvixUSBDevice* device);

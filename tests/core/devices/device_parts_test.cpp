@@ -26,7 +26,21 @@ DeviceSetup setupOf(DeviceKindIndex kind, int row, std::shared_ptr<HidBackend> b
 
 // A family that forgets to add a part silently loses every operation that looks for it.
 TEST(DeviceParts, EachFamilyIsFoundWithExactlyThePartsItIsMadeOf) {
-    enum Part { Keys, Macros, Profile, Lighting, Setting, Audio, Recoil, Power, Lit, kPartCount };
+    enum Part {
+        Keys,
+        Macros,
+        Profile,
+        Lighting,
+        Setting,
+        Audio,
+        Recoil,
+        Dpi,
+        Equaliser,
+        Voice,
+        Power,
+        Lit,
+        kPartCount
+    };
     struct Case {
         const char* family;
         DeviceKindIndex kind;
@@ -34,11 +48,11 @@ TEST(DeviceParts, EachFamilyIsFoundWithExactlyThePartsItIsMadeOf) {
         std::array<bool, kPartCount> parts;
     };
     const Case cases[] = {
-        {"keyboard", kKindIndexKeyboard, kRowKeyboard, {1, 1, 1, 1, 1, 1, 0, 1, 1}},
-        {"mouse", kKindIndexMouse, kRowMouse, {1, 1, 1, 1, 1, 0, 1, 1, 1}},
-        {"mouse pad", kKindIndexMousePad, kRowMousePad, {0, 0, 1, 1, 1, 0, 0, 1, 1}},
-        {"headset", kKindIndexNone, kRowHeadset, {0, 0, 1, 1, 1, 0, 0, 1, 1}},
-        {"generic", kKindIndexNone, kRowMouse, {0, 0, 0, 0, 0, 0, 0, 1, 0}},
+        {"keyboard", kKindIndexKeyboard, kRowKeyboard, {1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1}},
+        {"mouse", kKindIndexMouse, kRowMouse, {1, 1, 1, 1, 1, 0, 1, 1, 0, 0, 1, 1}},
+        {"mouse pad", kKindIndexMousePad, kRowMousePad, {0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 1, 1}},
+        {"headset", kKindIndexNone, kRowHeadset, {0, 0, 1, 1, 1, 0, 0, 0, 1, 1, 1, 1}},
+        {"generic", kKindIndexNone, kRowMouse, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.family);
@@ -52,6 +66,9 @@ TEST(DeviceParts, EachFamilyIsFoundWithExactlyThePartsItIsMadeOf) {
             device->ability<LightSettingAbility>() != nullptr,
             device->ability<AudioLightAbility>() != nullptr,
             device->ability<RecoilAbility>() != nullptr,
+            device->ability<DpiAbility>() != nullptr,
+            device->ability<EqualiserAbility>() != nullptr,
+            device->ability<VoiceAbility>() != nullptr,
             device->ability<PowerAbility>() != nullptr,
             device->ability<LightingPart>() != nullptr,
         };

@@ -40,6 +40,8 @@ CZelvixHS6533Device::CZelvixHS6533Device(std::shared_ptr<AudioConfLib> audio, De
     addAbility<ProfileAbility>(this);
     addAbility<LightingAbility>(this);
     addAbility<LightSettingAbility>(this);
+    addAbility<EqualiserAbility>(this);
+    addAbility<VoiceAbility>(this);
     addAbility<PowerAbility>(this);
     addAbility<LightingPart>(&lightingPart_);
     // The headset's LEDs take output reports of their own, not frames.

@@ -42,6 +42,8 @@ class CZelvixHS6533Device : public CZelvixUSBDevice,
                             public ProfileAbility,
                             public LightingAbility,
                             public LightSettingAbility,
+                            public EqualiserAbility,
+                            public VoiceAbility,
                             public PowerAbility {
 public:
     explicit CZelvixHS6533Device(DeviceSetup setup);
@@ -112,26 +114,26 @@ public:
     // The view the voice and voice-effect panels show, published after every audio change.
     HeadsetPanelState& audioPanel() { return audioPanel_; }
 
-    // Equaliser type 1-12 (a preset, its factory bands) or 13 (the selected custom curve).
-    int selectEqualiser(int type);
+    // EqualiserAbility. Equaliser type 1-12 (a preset, its factory bands) or 13 (the selected custom curve).
+    int selectEqualiser(int type) override;
     // One band (0-9, value clamped to the band range); a preset in use becomes custom bands first.
-    int setBand(int band, int value);
-    int selectCustomEqualiser(int index);
+    int setBand(int band, int value) override;
+    int selectCustomEqualiser(int index) override;
     // An empty name stores the bands in use into the selected curve (kHeadsetBadArgument with none);
     // otherwise adds them as a new, selected curve: 1, 0 for a name already there, -1 when refused
     // (20 curves, or a name too long).
-    int saveCustomEqualiser(const std::string& name);
+    int saveCustomEqualiser(const std::string& name) override;
     // Removes a curve; the last one gone, preset 1 is applied.
-    int deleteCustomEqualiser(int index);
-    // Microphone and monitor: on means not muted; volumes 0-100. A setting the layer refused is not
-    // stored.
-    int setMicEnabled(bool on);
-    int setMicVolume(int volume);
-    int setMonitorEnabled(bool on);
-    int setMonitorVolume(int volume);
-    int setMagicEnabled(bool on);
+    int deleteCustomEqualiser(int index) override;
+    // VoiceAbility. Microphone and monitor: on means not muted; volumes 0-100. A setting the layer refused is
+    // not stored.
+    int setMicEnabled(bool on) override;
+    int setMicVolume(int volume) override;
+    int setMonitorEnabled(bool on) override;
+    int setMonitorVolume(int volume) override;
+    int setMagicEnabled(bool on) override;
     // Voice effect 1-4.
-    int selectMagicVoice(int type);
+    int selectMagicVoice(int type) override;
 
     CHs6533Profiledata& profile() { return profile_; }
 

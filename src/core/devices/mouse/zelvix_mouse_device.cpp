@@ -35,6 +35,7 @@ CZelvixMouseDevice::CZelvixMouseDevice(DeviceSetup setup)
     addAbility<LightingAbility>(this);
     addAbility<LightSettingAbility>(this);
     addAbility<RecoilAbility>(this);
+    addAbility<DpiAbility>(this);
     addAbility<PowerAbility>(this);
     addAbility<LightingPart>(&lightingPart_);
     lighting_.withEngine([](LightingEngine& engine, EffectSet&, LightLoop&) {

@@ -54,6 +54,7 @@ class CZelvixMouseDevice : public CZelvixUSBDevice,
                            public LightingAbility,
                            public LightSettingAbility,
                            public RecoilAbility,
+                           public DpiAbility,
                            public PowerAbility {
 public:
     explicit CZelvixMouseDevice(DeviceSetup setup);
@@ -149,18 +150,18 @@ public:
     std::vector<ApplyStep> applyKeyAssignment();
     int activeSlot() const { return activeSlot_.load(); }
 
-    // DPI stages and settings of the profile.
-    const std::vector<DpiStage>& stages() const { return stages_; }
-    int activeStage() const { return profile_.activeDpiStage(); }
-    int selectStage(int stage);
+    // DpiAbility: the DPI stages and settings of the profile.
+    const std::vector<DpiStage>& stages() const override { return stages_; }
+    int activeStage() const override { return profile_.activeDpiStage(); }
+    int selectStage(int stage) override;
     void setStages(const std::vector<DpiStage>& stages);
     // Stage s's X (and Y) value from a DPI, rounded to the device's step as the slider does.
-    int setStageDpi(int stage, int dpi);
-    int setStageEnabled(int stage, bool on);
-    int setStageColour(int stage, uint8_t red, uint8_t green, uint8_t blue);
+    int setStageDpi(int stage, int dpi) override;
+    int setStageEnabled(int stage, bool on) override;
+    int setStageColour(int stage, uint8_t red, uint8_t green, uint8_t blue) override;
     const MouseSystemSettings& mouseSettings() const { return settings_; }
     void setMouseSettings(const MouseSystemSettings& settings);
-    int setPollingRate(int index);
+    int setPollingRate(int index) override;
 
     // RecoilAbility: the four recoil patterns as one image with command 23 (receiver guard before each
     // command). 1, 0 when not reachable, kMouseImageTooLarge, or the failing code.
