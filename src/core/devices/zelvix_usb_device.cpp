@@ -101,11 +101,6 @@ std::string CZelvixUSBDevice::dataFolder() const {
     return deviceDataFolder(setup_.folders.dataHome, setup_.kindName);
 }
 
-uint8_t CZelvixUSBDevice::step(bool forward, uint8_t limit, uint8_t value, uint8_t step) {
-    // One rule for every effect: backward from 0 wraps to limit - step (8-bit arithmetic).
-    return v38::step(forward ? 1 : 0, limit, value, step);
-}
-
 void CZelvixUSBDevice::bindPanelControls() {
     lights_.bindButtons();
 }

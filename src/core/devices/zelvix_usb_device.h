@@ -84,10 +84,6 @@ public:
     // The kind's folder in the data home, created when missing.
     std::string dataFolder() const;
 
-    // Effects' byte arithmetic: forward value + step, or 0 when that reaches the limit; backward
-    // value - step while below the limit, else limit - step.
-    static uint8_t step(bool forward, uint8_t limit, uint8_t value, uint8_t step);
-
     // The panels' states: the key picture and LEDs, the function tabs.
     DeviceLights& lights() { return lights_; }
     const DeviceLights& lights() const { return lights_; }

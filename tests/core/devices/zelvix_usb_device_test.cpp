@@ -297,29 +297,5 @@ TEST_F(DeviceBase, ReceiverVariantDrivesTheBatteryGroupAndPowerPolling) {
     EXPECT_FALSE(pad.powerPollingPaused());
 }
 
-TEST(DeviceStep, ByteArithmeticOfTheEffects) {
-    struct Case {
-        bool forward;
-        int limit, value, step, expected;
-    };
-    const Case cases[] = {
-        {true, 100, 10, 5, 15},
-        {true, 100, 95, 5, 0},
-        {true, 100, 97, 5, 0},
-        {true, 255, 250, 4, 254},
-        {false, 100, 50, 5, 45},
-        {false, 40, 50, 5, 35},
-        {false, 45, 50, 5, 40},
-        // Below 0 in 8-bit arithmetic is outside the range too: the result is limit - step.
-        {false, 100, 3, 5, 95},
-        {false, 128, 0, 1, 127},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(CZelvixUSBDevice::step(c.forward, static_cast<uint8_t>(c.limit),
-                                         static_cast<uint8_t>(c.value), static_cast<uint8_t>(c.step)),
-                  c.expected)
-            << c.forward << ' ' << c.limit << ' ' << c.value << ' ' << c.step;
-}
-
 } // namespace
 } // namespace v38
