@@ -10,8 +10,7 @@
 
 #include "core/devices/device_job_queue.h"
 #include "core/devices/device_list.h"
-#include "core/devices/keyboard/zelvix_keyboard_device.h"
-#include "core/devices/zelvix_mouse_device.h"
+#include "core/devices/zelvix_usb_device.h"
 #include "core/protocol/command_packet.h"
 #include "gui/app/language_settings.h"
 #include "gui/app/main_wnd.h"
@@ -106,12 +105,9 @@ struct Session {
             const int entry = list.entryOfKind(kind);
             if (entry < 0 || !list.entry(static_cast<size_t>(entry)).visible)
                 return false;
-            CZelvixUSBDevice* device = list.entry(static_cast<size_t>(entry)).device;
-            if (auto* keyboard = dynamic_cast<CZelvixKeyboardDevice*>(device))
-                return keyboard->layout().keySlotCount() > 0;
-            if (auto* mouse = dynamic_cast<CZelvixMouseDevice*>(device))
-                return mouse->layout().infoRead && !mouse->stages().empty();
-            return false;
+            // Counted once the attach (layout and profile read) returned.
+            const CZelvixUSBDevice* device = list.entry(static_cast<size_t>(entry)).device;
+            return device && device->attachCount() > 0;
         });
     }
 

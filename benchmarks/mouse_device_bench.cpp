@@ -2,7 +2,7 @@
 // so 2 ms per transaction is the wire's floor): first attach (layout and profile) and applying a whole
 // profile (mode record with read-back, macros, key table, recoil image), on the cable and through the
 // receiver. Counters: packets per operation and the time per operation over their wire time.
-#include "core/devices/zelvix_mouse_device.h"
+#include "core/devices/mouse/zelvix_mouse_device.h"
 #include "core/platform/data_folders.h"
 #include "sim/device_layout.h"
 #include "sim/simulation.h"

@@ -9,6 +9,7 @@
 #include "core/platform/message_queue.h"
 #include "core/platform/timer_queue.h"
 #include "core/platform/window_messages.h"
+#include "fakes/lit_test_device.h"
 #include "sim/device_layout.h"
 #include "sim/virtual_hid_backend.h"
 
@@ -20,11 +21,11 @@
 
 namespace v38::sim {
 
-// The generic device, which asks the receiver whether it reaches the device, counting what the list
-// asks of it.
-class TestDevice : public GenericDevice {
+// The generic device with lighting, which asks the receiver whether it reaches the device, counting
+// what the list asks of it.
+class TestDevice : public test::LitTestDevice<GenericDevice> {
 public:
-    using GenericDevice::GenericDevice;
+    using LitTestDevice::LitTestDevice;
     ~TestDevice() override { stopAllThreads(); }
 
     void onDeviceAttached() override { ++attached; }

@@ -43,7 +43,7 @@ TEST_F(DeviceListSim, WiredMouseClaimsBothRowsAndIsShownSelectedAndAttachedAfter
     run(milliseconds(60));
     // The frame timer runs at display rate; the frames go out on the device's sender, the newest
     // replacing one not yet sent.
-    ASSERT_TRUE(ms.frameSender().waitIdle(milliseconds(2000)));
+    ASSERT_TRUE(ms.lighting().frameSender().waitIdle(milliseconds(2000)));
     EXPECT_GE(commandsTo(Identity::Mouse, kCmdLightingFrame), 1u);
     EXPECT_EQ(ms.powerRefreshes, 1);
 
@@ -62,35 +62,35 @@ TEST_F(DeviceListSim, TheFrameTimerRestsWhileTheLightsStay) {
     run(milliseconds(600));
     TestDevice& ms = device(kKindIndexMouse);
     ASSERT_EQ(ms.attached, 1);
-    ASSERT_TRUE(ms.frameSender().waitIdle(milliseconds(2000)));
+    ASSERT_TRUE(ms.lighting().frameSender().waitIdle(milliseconds(2000)));
     const size_t attachFrames = commandsTo(Identity::Mouse, kCmdLightingFrame);
     EXPECT_GT(attachFrames, 0u);
     EXPECT_FALSE(timers.timerRunning(&entry(kKindIndexMouse), DeviceList::kTimerLightFrame));
     run(milliseconds(1000));
-    ASSERT_TRUE(ms.frameSender().waitIdle(milliseconds(2000)));
+    ASSERT_TRUE(ms.lighting().frameSender().waitIdle(milliseconds(2000)));
     EXPECT_EQ(commandsTo(Identity::Mouse, kCmdLightingFrame), attachFrames);
 
     ms.setLedValue(3, packLedValue(10, 20, 30, 255));
     window.pump();
     EXPECT_TRUE(timers.timerRunning(&entry(kKindIndexMouse), DeviceList::kTimerLightFrame));
     run(milliseconds(20));
-    ASSERT_TRUE(ms.frameSender().waitIdle(milliseconds(2000)));
+    ASSERT_TRUE(ms.lighting().frameSender().waitIdle(milliseconds(2000)));
     EXPECT_GT(commandsTo(Identity::Mouse, kCmdLightingFrame), attachFrames);
     EXPECT_FALSE(timers.timerRunning(&entry(kKindIndexMouse), DeviceList::kTimerLightFrame));
 
     // A frame that failed on an open link is offered again once the sender's pause is over.
-    const uint64_t sent = ms.frameSender().counts().sent;
+    const uint64_t sent = ms.lighting().frameSender().counts().sent;
     backend->addFault(FaultRule{kCmdLightingFrame, 0, FaultKind::WriteFailure, 1});
     ms.setLedValue(3, packLedValue(40, 50, 60, 255));
     window.pump();
     run(milliseconds(20));
-    ASSERT_TRUE(ms.frameSender().waitIdle(milliseconds(2000)));
-    EXPECT_EQ(ms.frameSender().counts().failed, 1u);
+    ASSERT_TRUE(ms.lighting().frameSender().waitIdle(milliseconds(2000)));
+    EXPECT_EQ(ms.lighting().frameSender().counts().failed, 1u);
     window.pump();
     EXPECT_TRUE(timers.timerRunning(&entry(kKindIndexMouse), DeviceList::kTimerLightFrame));
     run(milliseconds(220));
-    ASSERT_TRUE(ms.frameSender().waitIdle(milliseconds(2000)));
-    EXPECT_EQ(ms.frameSender().counts().sent, sent + 1);
+    ASSERT_TRUE(ms.lighting().frameSender().waitIdle(milliseconds(2000)));
+    EXPECT_EQ(ms.lighting().frameSender().counts().sent, sent + 1);
 }
 
 // While nobody sees a device's picture (the window in the tray, its page or tab not shown) the frame
@@ -108,7 +108,7 @@ TEST_F(DeviceListSim, TheFrameTimerRestsWhileNobodySeesFramesTheDeviceDoesNotTak
     ASSERT_FALSE(kb.frameTimerFeedsDevice());
     ASSERT_TRUE(ms.frameTimerFeedsDevice());
     run(milliseconds(100));
-    ASSERT_TRUE(ms.frameSender().waitIdle(milliseconds(2000)));
+    ASSERT_TRUE(ms.lighting().frameSender().waitIdle(milliseconds(2000)));
     const auto frameTimer = [&](DeviceKindIndex kind) {
         return timers.timerRunning(&entry(kind), DeviceList::kTimerLightFrame);
     };
@@ -145,7 +145,7 @@ TEST_F(DeviceListSim, TheFrameTimerRestsWhileNobodySeesFramesTheDeviceDoesNotTak
         kb.setLedValue(1, lit);
         window.pump();
         EXPECT_FALSE(frameTimer(kKindIndexKeyboard));
-        ASSERT_TRUE(ms.frameSender().waitIdle(milliseconds(2000)));
+        ASSERT_TRUE(ms.lighting().frameSender().waitIdle(milliseconds(2000)));
         if (trayNotPicture) {
             EXPECT_GT(commandsTo(Identity::Mouse, kCmdLightingFrame), mouseFrames);
         }

@@ -2,6 +2,7 @@
 #include "sim/device_layout.h"
 #include "sim/virtual_hid_backend.h"
 
+#include "fakes/lit_test_device.h"
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -15,8 +16,8 @@ namespace {
 using std::chrono::milliseconds;
 
 // Records the usages its readers hand over.
-struct RecordingDevice : CZelvixUSBDevice {
-    using CZelvixUSBDevice::CZelvixUSBDevice;
+struct RecordingDevice : test::LitTestDevice<CZelvixUSBDevice> {
+    using LitTestDevice::LitTestDevice;
     ~RecordingDevice() override { stopAllThreads(); }
     void onSyncRequest(DeviceKindCode kind, uint32_t usage) override {
         std::lock_guard lock(mutex);
@@ -71,12 +72,12 @@ TEST(DeviceThreadsSim, SyncThreadsBlockedInReadsStopWithoutTermination) {
                                                                    {kKindMouseReceiver, 1025}}));
 
     // Starting the light thread twice leaves one running.
-    device->startLightThread();
-    device->startLightThread();
-    EXPECT_TRUE(device->lightThreadRunning());
-    EXPECT_NE(device->stopLightThread(), WorkerThread::StopResult::NotRunning);
-    EXPECT_FALSE(device->lightThreadRunning());
-    EXPECT_EQ(device->stopLightThread(), WorkerThread::StopResult::NotRunning);
+    device->lighting().startLightThread();
+    device->lighting().startLightThread();
+    EXPECT_TRUE(device->lighting().lightThreadRunning());
+    EXPECT_NE(device->lighting().stopLightThread(), WorkerThread::StopResult::NotRunning);
+    EXPECT_FALSE(device->lighting().lightThreadRunning());
+    EXPECT_EQ(device->lighting().stopLightThread(), WorkerThread::StopResult::NotRunning);
 
     // Destruction stops the reader still blocked.
     waitUntilReading(input.channel(kKindMouseReceiver));

@@ -70,7 +70,7 @@ TEST_F(HeadsetDeviceTest, TheDeviceListMakesAHeadsetObjectThatStreamsItsLeds) {
     EXPECT_EQ(abilityOf<KeyTableAbility>(object.get()), nullptr);
     ASSERT_TRUE(headset->commandLink().openRoute(LinkRoute::Cable, commandPath(Identity::Headset)));
     headset->onDeviceAttached();
-    EXPECT_TRUE(headset->lightThreadRunning());
+    EXPECT_TRUE(abilityOf<LightingPart>(headset)->lightThreadRunning());
     EXPECT_TRUE(headset->audioView().available);
     // The default profile's lighting is streamed as LED reports, never as command 18.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);

@@ -2,7 +2,7 @@
 // and the shipped DefaultData.
 #pragma once
 
-#include "core/devices/zelvix_mouse_device.h"
+#include "core/devices/mouse/zelvix_mouse_device.h"
 #include "core/platform/data_folders.h"
 #include "core/platform/temp_folder.h"
 #include "sim/device_layout.h"

@@ -40,7 +40,7 @@ TEST_F(MouseDeviceTest, TheDeviceListKindMakesAMouseThatAttachesAndRunsItsLights
     object->onDeviceAttached();
     EXPECT_EQ(mouse->layout().keySlots.size(), 11u);
     EXPECT_EQ(mouse->stages().size(), 5u);
-    EXPECT_TRUE(object->lightThreadRunning());
+    EXPECT_TRUE(abilityOf<LightingPart>(object.get())->lightThreadRunning());
     object->onDeviceReselected();
     EXPECT_EQ(mouse->mirror()[kEffect], 0x22);
 }
@@ -344,14 +344,14 @@ TEST_F(MouseDeviceTest, OnboardChangesAndClicksComeThroughTheSyncThread) {
     ASSERT_TRUE(pressMouseProfileButton(*backend, Identity::Mouse, 3, 2));
     ASSERT_TRUE(waitFor([&] { return mouse->panelRefreshPending(); }));
     EXPECT_EQ(mouse->activeSlot(), 3);
-    mouse->refreshPanel(); // the window's thread takes the change
+    mouse->reloadShownProfile(); // the window's thread takes the change
     EXPECT_EQ(mouse->profile().activeDpiStage(), 2);
     EXPECT_EQ(record(0, 1)[0], 3);
 
     // Stage 7 of a report names no stage.
     ASSERT_TRUE(backend->inputReport(Identity::Mouse, {3, 0x71, 0x11}));
     ASSERT_TRUE(waitFor([&] { return mouse->activeSlot() == 1; }));
-    mouse->refreshPanel();
+    mouse->reloadShownProfile();
     EXPECT_EQ(mouse->profile().activeDpiStage(), 2);
 
     // Through the receiver: the profile button counts, a click report does not.

@@ -97,7 +97,7 @@ TEST_F(MousePadDeviceTest, TheDeviceListMakesAPadObjectThatReadsTheInformationBl
     pad->onDeviceAttached();
     EXPECT_EQ(requestCodes(), (std::vector<uint8_t>{1, 3, 2}));
     EXPECT_EQ(pad->infoBlock()[kInfoLedCount], MousePadFirmware::kLedCount);
-    EXPECT_TRUE(pad->lightThreadRunning());
+    EXPECT_TRUE(abilityOf<LightingPart>(pad)->lightThreadRunning());
     object.reset(); // stops the light thread
 }
 

@@ -98,7 +98,7 @@ bool DeviceList::handleMessage(uint32_t message, uintptr_t wParam, intptr_t lPar
         int entry = entryOfKind(kindIndexFromNumber(static_cast<long long>(wParam)));
         CZelvixUSBDevice* device = entry >= 0 ? entries_[static_cast<size_t>(entry)]->device : nullptr;
         if (ProfileAbility* profile = abilityOf<ProfileAbility>(device))
-            profile->refreshPanel();
+            profile->reloadShownProfile();
         return true;
     }
     default:

@@ -3,8 +3,8 @@
 #include "core/devices/generic_device.h"
 #include "core/devices/headset/zelvix_hs6533_device.h"
 #include "core/devices/keyboard/zelvix_keyboard_device.h"
+#include "core/devices/mouse/zelvix_mouse_device.h"
 #include "core/devices/mousepad/zelvix_mouse_pad_device.h"
-#include "core/devices/zelvix_mouse_device.h"
 
 namespace v38 {
 

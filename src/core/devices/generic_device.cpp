@@ -2,6 +2,10 @@
 
 namespace v38 {
 
+GenericDevice::GenericDevice(DeviceSetup setup) : CZelvixUSBDevice(std::move(setup)) {
+    addAbility<PowerAbility>(this);
+}
+
 GenericDevice::~GenericDevice() {
     stopAllThreads();
 }

@@ -9,7 +9,7 @@ namespace v38 {
 
 class GenericDevice : public CZelvixUSBDevice, public PowerAbility {
 public:
-    using CZelvixUSBDevice::CZelvixUSBDevice;
+    explicit GenericDevice(DeviceSetup setup);
     ~GenericDevice() override;
 
     // Open, and on the receiver route answered by the receiver (command 170).

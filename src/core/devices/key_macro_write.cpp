@@ -1,26 +1,22 @@
 #include "core/devices/key_macro_write.h"
 
-#include "core/devices/device_abilities.h"
-#include "core/devices/keyboard/zelvix_keyboard_device.h"
-#include "core/devices/zelvix_mouse_device.h"
+#include "core/devices/zelvix_usb_device.h"
 
 namespace v38 {
 
 KeysAndMacrosWrite writeKeysAndMacros(CZelvixUSBDevice& device) {
     KeysAndMacrosWrite result;
-    if (auto* keyboard = dynamic_cast<CZelvixKeyboardDevice*>(&device))
-        result.capacity = keyboard->layout().macroCapacity();
-    else if (auto* mouse = dynamic_cast<CZelvixMouseDevice*>(&device))
-        result.capacity = mouse->layout().macroCapacity();
-    KeyTableAbility* keys = abilityOf<KeyTableAbility>(&device);
-    if (!keys)
+    KeyTableAbility* keys = device.ability<KeyTableAbility>();
+    MacroAbility* macros = device.ability<MacroAbility>();
+    if (!keys || !macros)
         return result;
-    result.macros = keys->writeMacros(keys->collectUsedMacros());
+    result.capacity = static_cast<size_t>(macros->macroCapacity());
+    result.macros = macros->writeMacros(macros->collectUsedMacros());
     if (result.macros != 0)
         return result;
     result.keys = keys->writeKeyTableFromProfile(0);
     result.keysWritten = true;
-    if (ProfileAbility* profile = abilityOf<ProfileAbility>(&device))
+    if (ProfileAbility* profile = device.ability<ProfileAbility>())
         profile->saveProfile();
     return result;
 }

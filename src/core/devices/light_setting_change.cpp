@@ -1,9 +1,6 @@
 #include "core/devices/light_setting_change.h"
 
-#include "core/devices/headset/zelvix_hs6533_device.h"
-#include "core/devices/keyboard/zelvix_keyboard_device.h"
-#include "core/devices/mousepad/zelvix_mouse_pad_device.h"
-#include "core/devices/zelvix_mouse_device.h"
+#include "core/devices/zelvix_usb_device.h"
 
 #include <algorithm>
 
@@ -21,62 +18,45 @@ LightSetting bounded(LightSetting setting) {
 
 } // namespace
 
+namespace {
+
+// The three parts a lighting change goes through; null when the family lacks any of them.
+struct LightParts {
+    LightSettingAbility* setting;
+    ProfileAbility* profile;
+    LightingAbility* lighting;
+    explicit operator bool() const { return setting && profile && lighting; }
+};
+
+LightParts lightParts(CZelvixUSBDevice& device) {
+    return {device.ability<LightSettingAbility>(), device.ability<ProfileAbility>(),
+            device.ability<LightingAbility>()};
+}
+
+} // namespace
+
 bool hasLightSetting(CZelvixUSBDevice& device) {
-    return dynamic_cast<CZelvixKeyboardDevice*>(&device) || dynamic_cast<CZelvixMouseDevice*>(&device) ||
-           dynamic_cast<CZelvixMousePadDevice*>(&device) || dynamic_cast<CZelvixHS6533Device*>(&device);
+    return static_cast<bool>(lightParts(device));
 }
 
 LightSetting currentLightSetting(CZelvixUSBDevice& device) {
-    if (auto* keyboard = dynamic_cast<CZelvixKeyboardDevice*>(&device))
-        return keyboard->profile().readLightInfo();
-    if (auto* mouse = dynamic_cast<CZelvixMouseDevice*>(&device))
-        return mouse->profile().readLightInfo();
-    if (auto* pad = dynamic_cast<CZelvixMousePadDevice*>(&device))
-        return pad->profile().readLightInfo();
-    if (auto* headset = dynamic_cast<CZelvixHS6533Device*>(&device))
-        return headset->profile().readLightInfo();
-    return {};
+    LightSettingAbility* setting = device.ability<LightSettingAbility>();
+    return setting ? setting->lightSetting() : LightSetting{};
 }
 
 bool storeLightSetting(CZelvixUSBDevice& device, const LightSetting& setting) {
-    const LightSetting light = bounded(setting);
-    if (auto* keyboard = dynamic_cast<CZelvixKeyboardDevice*>(&device)) {
-        keyboard->setLightSetting(light);
-        keyboard->saveProfile();
-        keyboard->applyLightingFromProfile();
-        return true;
-    }
-    if (auto* mouse = dynamic_cast<CZelvixMouseDevice*>(&device)) {
-        mouse->setLightSetting(light);
-        mouse->saveProfile();
-        mouse->applyLightingFromProfile();
-        return true;
-    }
-    if (auto* pad = dynamic_cast<CZelvixMousePadDevice*>(&device)) {
-        pad->setLightSetting(light);
-        pad->saveProfile();
-        pad->applyLightingFromProfile();
-        return true;
-    }
-    if (auto* headset = dynamic_cast<CZelvixHS6533Device*>(&device)) {
-        headset->setLightSetting(light);
-        headset->saveProfile();
-        headset->applyLightingFromProfile();
-        return true;
-    }
-    return false;
+    const LightParts parts = lightParts(device);
+    if (!parts)
+        return false;
+    parts.setting->setLightSetting(bounded(setting));
+    parts.profile->saveProfile();
+    parts.lighting->applyLightingFromProfile();
+    return true;
 }
 
 int writeLightSetting(CZelvixUSBDevice& device) {
-    if (auto* keyboard = dynamic_cast<CZelvixKeyboardDevice*>(&device))
-        return keyboard->writeModeRecord(0, 0);
-    if (auto* mouse = dynamic_cast<CZelvixMouseDevice*>(&device))
-        return mouse->writeModeRecord();
-    if (auto* pad = dynamic_cast<CZelvixMousePadDevice*>(&device))
-        return pad->writeModeRecord(0);
-    if (auto* headset = dynamic_cast<CZelvixHS6533Device*>(&device))
-        return headset->writeModeRecord(0);
-    return kNoLighting;
+    LightSettingAbility* setting = device.ability<LightSettingAbility>();
+    return setting ? setting->writeModeRecord() : kNoLighting;
 }
 
 int changeLightSetting(CZelvixUSBDevice& device, const std::function<void(LightSetting&)>& change,
@@ -93,26 +73,25 @@ int changeLightSetting(CZelvixUSBDevice& device, const std::function<void(LightS
 }
 
 bool hasAudioLightSetting(CZelvixUSBDevice& device) {
-    return dynamic_cast<CZelvixKeyboardDevice*>(&device) != nullptr;
+    return device.ability<AudioLightAbility>() && device.ability<ProfileAbility>() &&
+           device.ability<LightingAbility>();
 }
 
 AudioLightSetting currentAudioLightSetting(CZelvixUSBDevice& device) {
-    if (auto* keyboard = dynamic_cast<CZelvixKeyboardDevice*>(&device))
-        return keyboard->profile().readAudioLightInfo();
-    return {};
+    AudioLightAbility* audio = device.ability<AudioLightAbility>();
+    return audio ? audio->audioLightSetting() : AudioLightSetting{};
 }
 
 bool storeAudioLightSetting(CZelvixUSBDevice& device, const AudioLightSetting& setting) {
-    auto* keyboard = dynamic_cast<CZelvixKeyboardDevice*>(&device);
-    if (!keyboard)
+    if (!hasAudioLightSetting(device))
         return false;
     AudioLightSetting audio = setting;
     audio.audioMode = std::min<uint8_t>(audio.audioMode, 6);
     audio.sevenColorFlags = audio.sevenColorFlags ? 1 : 0;
     audio.colorTypeFlags = audio.colorTypeFlags ? 1 : 0;
-    keyboard->profile().writeAudioLightInfo(audio);
-    keyboard->saveProfile();
-    keyboard->applyLightingFromProfile();
+    device.ability<AudioLightAbility>()->setAudioLightSetting(audio);
+    device.ability<ProfileAbility>()->saveProfile();
+    device.ability<LightingAbility>()->applyLightingFromProfile();
     return true;
 }
 
@@ -124,23 +103,6 @@ int changeAudioLightSetting(CZelvixUSBDevice& device, const std::function<void(A
         change(setting);
     storeAudioLightSetting(device, setting);
     return kLinkOk;
-}
-
-} // namespace v38
-
-namespace v38 {
-
-int chooseCustomSet(CZelvixKeyboardDevice& keyboard, int group) {
-    if (group < 0 || group >= kMaxCustomColorGroups)
-        return kLinkFailed;
-    keyboard.setCustomGroup(group);
-    LightSetting light = keyboard.profile().readLightInfo();
-    light.customGroup = static_cast<uint8_t>(group);
-    keyboard.setLightSetting(light);
-    keyboard.saveProfile();
-    const int record = keyboard.writeModeRecord(0, 0);
-    const int colours = keyboard.loadCustomGroup();
-    return record == kLinkOk ? colours : record;
 }
 
 } // namespace v38

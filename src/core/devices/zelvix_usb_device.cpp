@@ -1,7 +1,7 @@
 #include "core/devices/zelvix_usb_device.h"
 
 #include "core/devices/entry_timers.h"
-#include "core/lighting/device_lighting.h"
+#include "core/devices/lighting_part.h"
 #include "core/platform/data_folders.h"
 #include "core/platform/debug_log.h"
 #include "core/platform/window_messages.h"
@@ -11,9 +11,6 @@
 namespace v38 {
 
 namespace {
-// The sender pauses 200 ms after a failed send; the frame is offered again just after.
-constexpr std::chrono::milliseconds kResendAfterFailure{210};
-constexpr int kResendTries = 3;
 
 // When the frame timer is idle the change so far is deferred (the next one, or the picture shown again,
 // asks anew) and true is returned.
@@ -41,17 +38,7 @@ CZelvixUSBDevice::CZelvixUSBDevice(DeviceSetup setup)
     : setup_(std::move(setup)), clock_(setup_.clock ? *setup_.clock : systemClock()),
       commandLink_(setup_.backend ? setup_.backend : processHidBackend()),
       secondaryLink_(setup_.backend ? setup_.backend : processHidBackend()),
-      lights_(setup_.keyCount, setup_.lightCount), frameSender_([this](const uint8_t* bytes, size_t size) {
-          const int result = commandLink_.sendLightingFrame(bytes, size);
-          // The frame timer rests while the lights stay: after a failure on an open link it is asked
-          // for once the sender's pause is over, so the device still gets the picture. A device that
-          // keeps refusing is left alone until the lights change again.
-          const int failures = result == kLinkOk ? 0 : failedFramesInRow_.load() + 1;
-          failedFramesInRow_ = failures;
-          if (failures > 0 && failures <= kResendTries && commandLink_.isOpen())
-              requestEntryTimer(entry_timer::kLightFrame, kResendAfterFailure);
-          return result;
-      }),
+      lights_(setup_.keyCount, setup_.lightCount),
       inputSync_(secondaryLink_, setup_.hasReceiverVariant,
                  [this](DeviceKindCode kind, uint32_t usage) { onSyncRequest(kind, usage); }) {
     setIdentity(setup_.identity);
@@ -61,7 +48,8 @@ CZelvixUSBDevice::CZelvixUSBDevice(DeviceSetup setup)
     if (setup_.powerPanel)
         setup_.powerPanel->showBatteryGroup(setup_.hasReceiverVariant);
     lights_.setChangeHook([this] {
-        failedFramesInRow_ = 0;
+        if (LightingPart* lighting = ability<LightingPart>())
+            lighting->noteLightsChanged();
         if (restFrameTimer(*this))
             return;
         requestEntryTimer(entry_timer::kLightFrame, frameCadence());
@@ -69,7 +57,8 @@ CZelvixUSBDevice::CZelvixUSBDevice(DeviceSetup setup)
 }
 
 CZelvixUSBDevice::~CZelvixUSBDevice() {
-    stopAllThreads();
+    // The family's parts are gone already (it stopped their threads): only the base's readers remain.
+    inputSync_.stopAll();
     if (setup_.entry && setup_.entry->device == this)
         setup_.entry->device = nullptr;
 }
@@ -81,11 +70,18 @@ void CZelvixUSBDevice::setIdentity(const SupportedInterface& identity) {
 }
 
 void CZelvixUSBDevice::setSoftwareLightingControl(bool on) {
-    softwareLightingControl_ = on;
-    if (on && deviceKindCode_ == kKindKeyboardCable)
-        commandLink_.handLightingToHost();
-    if (on)
-        requestEntryTimer(entry_timer::kLightFrame, frameCadence());
+    if (LightingPart* lighting = ability<LightingPart>())
+        lighting->setSoftwareLightingControl(on);
+}
+
+bool CZelvixUSBDevice::softwareLightingControl() const {
+    const LightingPart* lighting = ability<LightingPart>();
+    return !lighting || lighting->softwareLightingControl();
+}
+
+void CZelvixUSBDevice::setSeveralDevicesVisible(bool several) {
+    if (LightingPart* lighting = ability<LightingPart>())
+        lighting->panel().setSeveralDevicesVisible(several);
 }
 
 void CZelvixUSBDevice::pausePowerPolling(bool paused) {
@@ -105,11 +101,6 @@ std::string CZelvixUSBDevice::dataFolder() const {
     return deviceDataFolder(setup_.folders.dataHome, setup_.kindName);
 }
 
-uint8_t CZelvixUSBDevice::step(bool forward, uint8_t limit, uint8_t value, uint8_t step) {
-    // One rule for every effect: backward from 0 wraps to limit - step (8-bit arithmetic).
-    return v38::step(forward ? 1 : 0, limit, value, step);
-}
-
 void CZelvixUSBDevice::bindPanelControls() {
     lights_.bindButtons();
 }
@@ -117,23 +108,13 @@ void CZelvixUSBDevice::bindPanelControls() {
 void CZelvixUSBDevice::dropPanelListeners() {
     functionPages().setListener(nullptr);
     panelRefresh().removeAllListeners();
-    lightingPanel().setListener(nullptr);
-}
-
-bool CZelvixUSBDevice::streamsFrames() const {
-    // The receiver's bandwidth does not carry frames (the device runs its own effect there), and some
-    // kinds' LEDs take reports of their own.
-    return softwareLightingControl_ && !onReceiverRoute() && setup_.streamsPictureFrames;
-}
-
-void CZelvixUSBDevice::offerFrame(const uint8_t* bytes, size_t size) {
-    if (!frameSender_.running())
-        frameSender_.start();
-    frameSender_.offer(bytes, size);
+    if (LightingPart* lighting = ability<LightingPart>())
+        lighting->panel().setListener(nullptr);
 }
 
 bool CZelvixUSBDevice::frameTimerFeedsDevice() {
-    return streamsFrames() && !(lightThreadStreams_ && !commandLink_.lightingHold());
+    const LightingPart* lighting = ability<LightingPart>();
+    return lighting && lighting->timerFeedsDevice();
 }
 
 bool CZelvixUSBDevice::frameTimerIdle() {
@@ -142,12 +123,11 @@ bool CZelvixUSBDevice::frameTimerIdle() {
 
 void CZelvixUSBDevice::sendLightFrame() {
     // Left unbuilt, the frame is asked for again at the next change or once the picture is seen.
-    if (!softwareLightingControl_ || restFrameTimer(*this))
+    if (!softwareLightingControl() || restFrameTimer(*this))
         return;
     const std::vector<uint8_t>& frame = lights_.buildFrame(previewShown_);
-    if (!streamsFrames() || (lightThreadStreams_ && !commandLink_.lightingHold()))
-        return;
-    offerFrame(frame.data(), frame.size());
+    if (LightingPart* lighting = ability<LightingPart>())
+        lighting->offerTimerFrame(frame);
 }
 
 std::chrono::milliseconds CZelvixUSBDevice::frameCadence() {
@@ -158,7 +138,7 @@ std::chrono::milliseconds CZelvixUSBDevice::frameCadence() {
 }
 
 std::optional<std::chrono::milliseconds> CZelvixUSBDevice::nextLightFrameDelay() {
-    if (!softwareLightingControl_ || !lights_.changedSinceFrame() || frameTimerIdle())
+    if (!softwareLightingControl() || !lights_.changedSinceFrame() || frameTimerIdle())
         return std::nullopt;
     return frameCadence();
 }
@@ -191,42 +171,9 @@ void CZelvixUSBDevice::requestEntryTimer(int id, std::chrono::milliseconds delay
                         static_cast<intptr_t>(id) << 16 | ms);
 }
 
-void CZelvixUSBDevice::startLightThread() {
-    stopLightThread();
-    lightThread_.start([this](std::stop_token token) { runLightThread(token); });
-}
-
-WorkerThread::StopResult CZelvixUSBDevice::stopLightThread() {
-    WorkerThread::StopResult result = lightThread_.stop(std::chrono::milliseconds(1000));
-    reportThreadStop(result);
-    return result;
-}
-
-void CZelvixUSBDevice::runLightThread(std::stop_token token) {
-    LightingAbility* ability = abilityOf<LightingAbility>(this);
-    if (!ability) {
-        while (!waitForStop(token, std::chrono::hours(1))) {
-        }
-        return;
-    }
-    DeviceLighting& lighting = ability->deviceLighting();
-    lighting.setFrameListener([this](const LedFrame& frame, int count) {
-        lights_.publishLedValues(frame, count);
-        if (streamsFrames()) {
-            encodePictureFrame(frame, std::min(count, lights_.lightCount()), threadFrame_);
-            offerFrame(threadFrame_.data(), threadFrame_.size());
-        }
-    });
-    lightThreadStreams_ = true;
-    lighting.runLightThread(
-        token, {[this] { return commandLink_.isOpen(); }, [this] { return commandLink_.lightingHold(); }});
-    lightThreadStreams_ = false;
-    lighting.setFrameListener({});
-}
-
 void CZelvixUSBDevice::stopAllThreads() {
-    stopLightThread();
-    frameSender_.stop();
+    if (LightingPart* lighting = ability<LightingPart>())
+        lighting->stopThreads();
     inputSync_.stopAll();
 }
 

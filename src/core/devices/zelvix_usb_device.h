@@ -1,12 +1,14 @@
 // CZelvixUSBDevice: the device object base. One object stands for one device kind for the whole run:
 // it owns the command link and the secondary (input) link with its readers, the identity it was found
-// on, the device's lights, the state its panels show, and the light thread. The families add the
-// abilities they have (device_abilities.h) and override the few operations every family has.
+// on and its route, the key picture the page shows, and the hooks the device list calls (attach,
+// re-selection, the frame timer). The families add the parts they are made of (device_abilities.h,
+// LightingPart for a lit family) and override the few operations every family has.
 //
-// A family whose light or sync procedure is its own must call stopAllThreads() in its destructor:
-// the base destructor runs after the family's part is gone.
+// A family must call stopAllThreads() in its destructor: the base destructor runs after the family's
+// parts are gone.
 #pragma once
 
+#include "core/devices/ability_registry.h"
 #include "core/devices/device_abilities.h"
 #include "core/devices/device_entry.h"
 #include "core/devices/device_setup.h"
@@ -15,11 +17,8 @@
 #include "core/devices/panel_refresh.h"
 #include "core/devices/power_panel.h"
 #include "core/lighting/device_lights.h"
-#include "core/lighting/frame_sender.h"
-#include "core/lighting/lighting_panel_state.h"
 #include "core/platform/clock.h"
 #include "core/platform/message_sink.h"
-#include "core/platform/worker_thread.h"
 #include "core/protocol/device_link.h"
 
 #include <array>
@@ -27,7 +26,6 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
-#include <stop_token>
 #include <string>
 
 namespace v38 {
@@ -38,6 +36,12 @@ public:
     virtual ~CZelvixUSBDevice();
     CZelvixUSBDevice(const CZelvixUSBDevice&) = delete;
     CZelvixUSBDevice& operator=(const CZelvixUSBDevice&) = delete;
+
+    // The family's part of type Ability (device_abilities.h), or null when it has none.
+    template <class Ability>
+    Ability* ability() const {
+        return abilities_.find<Ability>();
+    }
 
     DeviceLink& commandLink() { return commandLink_; }
     DeviceLink& secondaryLink() { return secondaryLink_; }
@@ -63,9 +67,12 @@ public:
     DeviceKindCode deviceKindCode() const { return deviceKindCode_; }
     int role() const { return role_; }
 
-    // Switching it on for a keyboard on the cable hands the lighting to the host (command 28).
+    // The lighting part's (a device without lighting has no lighting to hand over, and counts as
+    // controlled by the host: its picture still shows).
     void setSoftwareLightingControl(bool on);
-    bool softwareLightingControl() const { return softwareLightingControl_; }
+    bool softwareLightingControl() const;
+    // The lighting panel shows several devices' effects (nothing for a device without lighting).
+    void setSeveralDevicesVisible(bool several);
     void setRepaintRequest(bool request) { repaintRequest_ = request; }
     bool repaintRequest() const { return repaintRequest_; }
     // Stored only for devices with a receiver variant.
@@ -77,23 +84,14 @@ public:
     // The kind's folder in the data home, created when missing.
     std::string dataFolder() const;
 
-    // Effects' byte arithmetic: forward value + step, or 0 when that reaches the limit; backward
-    // value - step while below the limit, else limit - step.
-    static uint8_t step(bool forward, uint8_t limit, uint8_t value, uint8_t step);
-
-    // The panels' states: the key picture and LEDs, the function tabs, the lighting panel.
+    // The panels' states: the key picture and LEDs, the function tabs.
     DeviceLights& lights() { return lights_; }
     const DeviceLights& lights() const { return lights_; }
     FunctionPages& functionPages() { return functionPages_; }
-    LightingPanelState& lightingPanel() { return lightingPanel_; }
     // The settings panels' notice that the shown profile was replaced.
     PanelRefresh& panelRefresh() { return panelRefresh_; }
     void setLedValue(int index, uint32_t value) { lights_.setLedValue(index, value); }
     uint32_t getLedValue(int index) const { return lights_.getLedValue(index); }
-    // Music lighting settings, kept for the lighting panel.
-    void setAudioLightInfo(const std::array<int, 3>& values) { lightingPanel_.setAudioLightInfo(values); }
-    std::array<int, 3> audioLightInfo() const { return lightingPanel_.audioLightInfo(); }
-    void setSeveralDevicesVisible(bool several) { lightingPanel_.setSeveralDevicesVisible(several); }
 
     // Operations every family has.
     virtual void bindPanelControls();
@@ -101,20 +99,18 @@ public:
     virtual void dropPanelListeners();
     // The window's frame timer: paints the light buttons from the newest LED values and builds the
     // frame. Streaming (command 18, on the cable, for the kinds that take picture frames) runs on the
-    // device's frame sender: the light thread hands it each frame it computes; this timer hands it the
-    // frame only when no light thread of the device computes (values written by synchronised
-    // lighting, or a device without lighting of its own). Nothing here waits for the device.
+    // lighting part's frame sender: the light thread hands it each frame it computes; this timer hands
+    // it the frame only when no light thread of the device computes (values written by synchronised
+    // lighting). Nothing here waits for the device.
     virtual void sendLightFrame();
     // When the frame timer is next due while the lights changed since the last frame: at display rate
     // on the cable when the frame goes to the device, as often as the picture is drawn when only the
     // picture shows it, 50 ms on the receiver. nullopt while they stay (or nobody needs the frame), and
     // the lights then have the entry's frame timer started again when they change.
     std::optional<std::chrono::milliseconds> nextLightFrameDelay();
-    // Whether the frame the timer builds goes to the device: not while the light thread hands the
-    // device its frames itself (unless the lighting hold stops the thread), nor where the route or the
-    // kind takes no frames.
+    // Whether the frame the timer builds goes to the device (LightingPart::timerFeedsDevice); never
+    // for a device without lighting.
     virtual bool frameTimerFeedsDevice();
-    FrameSender& frameSender() { return frameSender_; }
     // The window is shown: the frame timer paints the LED buttons (hidden, it builds a frame only for a
     // device that takes it from the timer).
     void setPreviewShown(bool shown) {
@@ -138,37 +134,36 @@ public:
 
     // The secondary link's input readers.
     InputSync& inputSync() { return inputSync_; }
-
-    // The light thread's slot.
-    void startLightThread();
-    WorkerThread::StopResult stopLightThread();
+    // The lighting part's threads, then the input readers.
     void stopAllThreads();
-    bool lightThreadRunning() const { return lightThread_.running(); }
+
+    // Whether the kind's LEDs take picture frames (command 18).
+    bool streamsPictureFrames() const { return setup_.streamsPictureFrames; }
+    // Asks the window (by message, from any thread) to start a timer of this device's entry.
+    void requestEntryTimer(int id, std::chrono::milliseconds delay);
+    // How often the frame timer runs while the lights change.
+    std::chrono::milliseconds frameCadence();
 
 protected:
+    // A family's constructor adds the parts it is made of.
+    template <class Ability>
+    void addAbility(Ability* part) {
+        abilities_.add<Ability>(part);
+    }
     // The command route reaches the device: its link is open and, on the receiver route, the receiver
     // answers that its wireless device is there (ReceiverQuery).
     bool routeReachesDevice();
     // Reads the power block (command 26, byte 3 set to 1 on the receiver route), shows it on the power
     // panel and posts its low-battery byte to the window; false when the read failed.
     bool readAndShowPowerBlock();
-    // The light thread's procedure: the lighting ability's light thread, which publishes each frame to
-    // the lights and the sender; without the ability it idles until stopped.
-    virtual void runLightThread(std::stop_token token);
-    // Whether frames of this device go out with command 18 now.
-    bool streamsFrames() const;
-    // Hands a frame to the sender (started on first use).
-    void offerFrame(const uint8_t* bytes, size_t size);
     // Runs on a sync thread with the first usage of each input report. The base answers the
     // synchronisation request 1025 by having the entry's timer 1002 started.
     virtual void onSyncRequest(DeviceKindCode kind, uint32_t usage);
-    // Asks the window (by message, from any thread) to start a timer of this device's entry.
-    void requestEntryTimer(int id, std::chrono::milliseconds delay);
     Clock& clock() { return clock_; }
-    std::chrono::milliseconds frameCadence();
 
 private:
     DeviceSetup setup_;
+    AbilityRegistry abilities_;
     Clock& clock_;
     DeviceLink commandLink_;
     DeviceLink secondaryLink_;
@@ -178,23 +173,18 @@ private:
     int modelIndex_ = 0;
     DeviceLights lights_;
     FunctionPages functionPages_;
-    LightingPanelState lightingPanel_;
     PanelRefresh panelRefresh_;
-    std::atomic<bool> softwareLightingControl_{true};
     std::atomic<bool> repaintRequest_{true};
     std::atomic<bool> powerPollingPaused_{false};
-    // Set while the light thread computes frames and hands them to the sender itself.
-    std::atomic<bool> lightThreadStreams_{false};
     std::atomic<bool> previewShown_{true};
     std::atomic<int> attachCount_{0};
-    // Frames refused one after another (the sender's thread counts them).
-    std::atomic<int> failedFramesInRow_{0};
-    std::vector<uint8_t> threadFrame_; // the light thread's wire buffer
-    FrameSender frameSender_;
-
-    WorkerThread lightThread_;
     // Last: its readers call onSyncRequest and stop before anything above goes.
     InputSync inputSync_;
 };
+
+template <class Ability>
+Ability* abilityOf(CZelvixUSBDevice* device) {
+    return device ? device->ability<Ability>() : nullptr;
+}
 
 } // namespace v38

@@ -20,9 +20,10 @@ constexpr std::string_view kModifierNames[] = {"keyboard_key_LCtrl", "keyboard_k
 KeyAssignmentWrite writeKeyAssignment(CZelvixUSBDevice& device) {
     KeyAssignmentWrite write;
     KeyTableAbility* keys = abilityOf<KeyTableAbility>(&device);
-    if (!keys)
+    MacroAbility* macros = abilityOf<MacroAbility>(&device);
+    if (!keys || !macros)
         return write;
-    write.macros = keys->writeMacros(keys->collectUsedMacros());
+    write.macros = macros->writeMacros(macros->collectUsedMacros());
     // Keys bound to macros the device does not hold must not reach it.
     if (write.macros != 0)
         return write;

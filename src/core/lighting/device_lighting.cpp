@@ -53,8 +53,7 @@ void DeviceLighting::setAudioLightInfo(const AudioLightSetting& info) {
 
 void DeviceLighting::setCustomColours(std::vector<Rgb> colours) {
     std::lock_guard guard(lock_);
-    if (auto* keyboard = dynamic_cast<KeyboardEffects*>(effects_.get()))
-        keyboard->setCustomColours(std::move(colours));
+    effects_->setCustomColours(std::move(colours));
 }
 
 void DeviceLighting::loadAreaList(const std::vector<LightSetting>& list) {

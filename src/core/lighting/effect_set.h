@@ -3,6 +3,7 @@
 // a family's set adds the effects and state only it has.
 #pragma once
 
+#include "core/lighting/light_tables.h"
 #include "core/profiles/profile_records.h"
 
 #include <cstddef>
@@ -40,6 +41,8 @@ public:
     virtual void setAudioLightInfo(const AudioLightSetting& /*info*/) {}
     virtual void feedAudioLevels(const int32_t* /*levels*/, size_t /*count*/) {}
     virtual void feedExternalColour(const uint8_t* /*values*/, size_t /*count*/) {}
+    // The colours of the custom colour set (only the keyboard's effects draw them).
+    virtual void setCustomColours(std::vector<Rgb> /*colours*/) {}
     // A click of the device, played on the light thread (the mouse's click flash).
     virtual void click() {}
 };

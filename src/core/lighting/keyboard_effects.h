@@ -32,7 +32,7 @@ public:
     void feedExternalColour(const uint8_t* values, size_t count) override;
 
     // The custom colour group shown by effect 19 (loaded into the frame by its initialiser).
-    void setCustomColours(std::vector<Rgb> colours) { customColours_ = std::move(colours); }
+    void setCustomColours(std::vector<Rgb> colours) override { customColours_ = std::move(colours); }
 
     // Reset and the effect's initialiser.
     void resetAndInitialise();

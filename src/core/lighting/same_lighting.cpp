@@ -1,6 +1,7 @@
 #include "core/lighting/same_lighting.h"
 
 #include "core/devices/light_setting_change.h"
+#include "core/devices/lighting_part.h"
 #include "core/devices/zelvix_usb_device.h"
 #include "core/lighting/light_tables.h"
 #include "core/platform/worker_thread.h"
@@ -70,7 +71,8 @@ int joinSameLighting(CZelvixUSBDevice& device, const LightSetting& source, SyncM
     // The whole record of the current device, only the effect the family's own.
     const int result = changeLightSetting(
         device, [&record](LightSetting& light) { light = record; }, false);
-    device.lightingPanel().lightInfoChanged();
+    if (LightingPart* lighting = device.ability<LightingPart>())
+        lighting->panel().lightInfoChanged();
     return result;
 }
 

@@ -67,8 +67,8 @@ DevicePage::DevicePage(DeviceKindIndex kindIndex, CZelvixUSBDevice* device, QWid
     if (m_device) {
         m_keyPicture = new KeyPictureView(m_device->lights(), m_buttons, m_picturePanel, this);
         m_device->functionPages().setListener(this);
-        if (KeyTableAbility* table = abilityOf<KeyTableAbility>(m_device))
-            table->macroNameList().setListener(this);
+        if (MacroAbility* macros = abilityOf<MacroAbility>(m_device))
+            macros->macroNameList().setListener(this);
         m_device->bindPanelControls();
     }
     checkFeatureTab(1);
@@ -85,8 +85,8 @@ void DevicePage::detachDevice() {
         m_keyPicture->detach();
     if (m_device) {
         m_device->dropPanelListeners();
-        if (KeyTableAbility* table = abilityOf<KeyTableAbility>(m_device))
-            table->macroNameList().setListener(nullptr);
+        if (MacroAbility* macros = abilityOf<MacroAbility>(m_device))
+            macros->macroNameList().setListener(nullptr);
     }
     m_device = nullptr;
 }

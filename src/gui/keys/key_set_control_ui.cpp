@@ -440,7 +440,8 @@ void CKeySetControlUI::saveToDevice() {
                 saved.write.keysWritten = !outcome.steps[1].skipped;
                 saved.write.keys = outcome.steps[1].result;
             }
-            saved.capacity = table->macroCapacity();
+            if (MacroAbility* macros = abilityOf<MacroAbility>(&device))
+                saved.capacity = macros->macroCapacity();
             // Macros that do not fit: the selected key gives up the macro it was just given.
             if (saved.write.macros > 0 && selected >= 0) {
                 const std::vector<KeyAssignmentRecord> keys = table->keyAssignments();

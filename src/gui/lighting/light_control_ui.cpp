@@ -3,8 +3,10 @@
 #include "gui/lighting/light_panel_widgets.h"
 
 #include "core/devices/device_job_queue.h"
+#include "core/devices/keyboard/keyboard_custom_set.h"
 #include "core/devices/keyboard/zelvix_keyboard_device.h"
 #include "core/devices/light_setting_change.h"
+#include "core/devices/lighting_part.h"
 #include "core/devices/zelvix_usb_device.h"
 #include "core/lighting/same_lighting.h"
 #include "core/operations/operation_table.h"
@@ -106,8 +108,10 @@ CLightControlUI::CLightControlUI(const DevicePanelContext& context, QWidget* par
     lightingPanelModelChanged(LightingPanelChange::All);
     m_model.setListener(this);
     if (m_device) {
-        m_device->lightingPanel().setListener(this);
-        m_model.setSeveralDevices(m_device->lightingPanel().severalDevicesVisible());
+        if (LightingPart* lighting = abilityOf<LightingPart>(m_device)) {
+            lighting->panel().setListener(this);
+            m_model.setSeveralDevices(lighting->panel().severalDevicesVisible());
+        }
         // No job of this panel runs yet: the profile can be read here.
         m_model.showLightInfo(currentLightSetting(*m_device));
         m_model.showAudioLightInfo(currentAudioLightSetting(*m_device));
@@ -116,8 +120,8 @@ CLightControlUI::CLightControlUI(const DevicePanelContext& context, QWidget* par
 }
 
 CLightControlUI::~CLightControlUI() {
-    if (CZelvixUSBDevice* device = liveDevice())
-        device->lightingPanel().setListener(nullptr);
+    if (LightingPart* lighting = abilityOf<LightingPart>(liveDevice()))
+        lighting->panel().setListener(nullptr);
 }
 
 QWidget* CLightControlUI::createControl(const QString& className, QWidget* parent) {

@@ -3,7 +3,7 @@
 #include "core/operations/operation_table.h"
 
 #include "core/devices/device_job_queue.h"
-#include "core/devices/zelvix_mouse_device.h"
+#include "core/devices/mouse/zelvix_mouse_device.h"
 #include "gui/devices/device_panels.h"
 #include "gui/recoil/recoil_path_view.h"
 #include "gui/ui/language_texts.h"

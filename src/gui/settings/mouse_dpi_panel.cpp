@@ -2,7 +2,7 @@
 
 #include "core/devices/device_job_queue.h"
 #include "core/devices/mouse/mouse_mode_record.h"
-#include "core/devices/zelvix_mouse_device.h"
+#include "core/devices/mouse/zelvix_mouse_device.h"
 #include "core/operations/operation_table.h"
 #include "gui/controls/colour_chooser.h"
 #include "gui/devices/device_panels.h"

@@ -3,6 +3,7 @@
 #include "core/platform/window_messages.h"
 #include "fakes/scripted_hid_backend.h"
 
+#include "fakes/lit_test_device.h"
 #include <gtest/gtest.h>
 
 namespace v38 {
@@ -33,8 +34,8 @@ protected:
         context.clock = &clock;
         context.factory = [this](DeviceSetup setup) {
             DeviceKindIndex kind = kindIndexOfKindCode(setup.identity.kind);
-            auto device = std::make_unique<CZelvixUSBDevice>(std::move(setup));
-            device->lightingPanel().setListener(&views[static_cast<size_t>(kind)]);
+            auto device = std::make_unique<test::LitTestDevice<CZelvixUSBDevice>>(std::move(setup));
+            device->lighting().panel().setListener(&views[static_cast<size_t>(kind)]);
             return device;
         };
         list = std::make_unique<DeviceList>(std::move(context));

@@ -4,6 +4,7 @@
 #include "core/protocol/command_packet.h"
 #include "fakes/scripted_hid_backend.h"
 
+#include "fakes/lit_test_device.h"
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -49,7 +50,7 @@ class DeviceBase : public ::testing::Test {
 protected:
     std::shared_ptr<ScriptedHidBackend> backend = std::make_shared<ScriptedHidBackend>();
     ManualClock clock;
-    CZelvixUSBDevice device{setupWith(backend, clock, 0, 0)};
+    test::LitTestDevice<CZelvixUSBDevice> device{setupWith(backend, clock, 0, 0)};
     RecordingView view;
 
     void SetUp() override {
@@ -146,7 +147,7 @@ TEST_F(DeviceBase, SendLightFrameStreamsOnTheCableOnlyAndAlwaysRepaints) {
     view.paints.clear();
     device.sendLightFrame();
     EXPECT_EQ(view.paints, repaint);
-    ASSERT_TRUE(device.frameSender().waitIdle(std::chrono::milliseconds(2000)));
+    ASSERT_TRUE(device.lighting().frameSender().waitIdle(std::chrono::milliseconds(2000)));
     auto frames = commands(kCmdLightingFrame);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0][4], 6);
@@ -160,7 +161,7 @@ TEST_F(DeviceBase, SendLightFrameStreamsOnTheCableOnlyAndAlwaysRepaints) {
     view.paints.clear();
     device.sendLightFrame();
     EXPECT_EQ(view.paints, repaint);
-    ASSERT_TRUE(device.frameSender().waitIdle(std::chrono::milliseconds(2000)));
+    ASSERT_TRUE(device.lighting().frameSender().waitIdle(std::chrono::milliseconds(2000)));
     EXPECT_EQ(backend->writeCount(), 0u);
 
     // With the window hidden, and the receiver taking no frames, nothing is painted or built.
@@ -189,16 +190,16 @@ TEST_F(DeviceBase, SendLightFrameStreamsOnTheCableOnlyAndAlwaysRepaints) {
 TEST_F(DeviceBase, AFailedFrameSendHoldsFramesBackWithoutWaiting) {
     device.lights().setLightCount(1);
     device.sendLightFrame(); // link closed: the send fails on the sender's worker
-    ASSERT_TRUE(device.frameSender().waitIdle(std::chrono::milliseconds(2000)));
+    ASSERT_TRUE(device.lighting().frameSender().waitIdle(std::chrono::milliseconds(2000)));
     openRoute(false);
     const auto before = std::chrono::steady_clock::now();
     device.sendLightFrame();
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(50));
     EXPECT_TRUE(commands(kCmdLightingFrame).empty());
-    ASSERT_TRUE(device.frameSender().waitIdle(std::chrono::milliseconds(2000)));
+    ASSERT_TRUE(device.lighting().frameSender().waitIdle(std::chrono::milliseconds(2000)));
     EXPECT_EQ(commands(kCmdLightingFrame).size(), 1u);
     EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(150));
-    EXPECT_EQ(device.frameSender().counts().failed, 1u);
+    EXPECT_EQ(device.lighting().frameSender().counts().failed, 1u);
 }
 
 // The headset's LEDs take output reports of their own: its frames never go out as command 18.
@@ -206,7 +207,7 @@ TEST_F(DeviceBase, KindsWhoseLedsTakeOtherReportsSendNoFrames) {
     DeviceSetup setup = deviceSetupOf(kKindIndexHeadset, SupportedInterfaceTable()[kRowHeadset]);
     setup.backend = backend;
     setup.clock = &clock;
-    CZelvixUSBDevice headset(std::move(setup));
+    test::LitTestDevice<CZelvixUSBDevice> headset(std::move(setup));
     ASSERT_TRUE(headset.commandLink().openRoute(LinkRoute::Cable, ScriptedHidBackend::kPath));
     headset.setLedValue(0, packLedValue(1, 2, 3, 255));
     headset.sendLightFrame();
@@ -214,21 +215,9 @@ TEST_F(DeviceBase, KindsWhoseLedsTakeOtherReportsSendNoFrames) {
     EXPECT_EQ(backend->writeCount(), 0u);
 }
 
-// A family with lighting: the base's light thread runs its engine, and each computed frame reaches the
+// A family with lighting: its part's light thread runs its engine, and each computed frame reaches the
 // light buttons' values and the device through the sender, not through the window's timer.
-class LitDevice : public CZelvixUSBDevice, public LightingAbility {
-public:
-    explicit LitDevice(DeviceSetup setup) : CZelvixUSBDevice(std::move(setup)) {}
-    ~LitDevice() override { stopAllThreads(); }
-    DeviceLighting& deviceLighting() override { return lighting_; }
-    int applyLightingFromProfile() override { return 0; }
-    void setLightInfo(const std::array<int, 4>&) override {}
-    void feedAudioLevels(const uint8_t*, size_t) override {}
-    void feedExternalColour(uint8_t, uint8_t, uint8_t) override {}
-
-private:
-    DeviceLighting lighting_{kKindIndexMouse, 15, systemClock()};
-};
+using LitDevice = test::LitTestDevice<CZelvixUSBDevice>;
 
 TEST(LitDeviceBase, TheLightThreadPublishesAndStreamsItsFrames) {
     auto backend = std::make_shared<ScriptedHidBackend>();
@@ -239,7 +228,7 @@ TEST(LitDeviceBase, TheLightThreadPublishesAndStreamsItsFrames) {
     red.red = 255;
     device.deviceLighting().applyLightInfo(red, true);
     ASSERT_TRUE(device.commandLink().openRoute(LinkRoute::Cable, ScriptedHidBackend::kPath));
-    device.startLightThread();
+    device.lighting().startLightThread();
     for (int i = 0; i < 200 && device.lights().getLedValue(14) == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(device.lights().getLedValue(14), packLedValue(255, 0, 0, 255));
@@ -253,13 +242,13 @@ TEST(LitDeviceBase, TheLightThreadPublishesAndStreamsItsFrames) {
     for (int i = 0; i < 400 && framesWritten() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_GE(framesWritten(), 1u);
-    ASSERT_TRUE(device.frameSender().waitIdle(std::chrono::milliseconds(2000)));
+    ASSERT_TRUE(device.lighting().frameSender().waitIdle(std::chrono::milliseconds(2000)));
     // The window's timer only paints while the light thread streams.
     const size_t before = backend->writeCount();
     device.sendLightFrame();
-    ASSERT_TRUE(device.frameSender().waitIdle(std::chrono::milliseconds(2000)));
+    ASSERT_TRUE(device.lighting().frameSender().waitIdle(std::chrono::milliseconds(2000)));
     EXPECT_EQ(backend->writeCount(), before);
-    device.stopLightThread();
+    device.lighting().stopLightThread();
 }
 
 TEST_F(DeviceBase, LedValuesAreBoundedAndClearedByEverySetLightCount) {
@@ -306,30 +295,6 @@ TEST_F(DeviceBase, ReceiverVariantDrivesTheBatteryGroupAndPowerPolling) {
     EXPECT_FALSE(panel.batteryGroupShown());
     pad.pausePowerPolling(true); // ignored without a receiver variant
     EXPECT_FALSE(pad.powerPollingPaused());
-}
-
-TEST(DeviceStep, ByteArithmeticOfTheEffects) {
-    struct Case {
-        bool forward;
-        int limit, value, step, expected;
-    };
-    const Case cases[] = {
-        {true, 100, 10, 5, 15},
-        {true, 100, 95, 5, 0},
-        {true, 100, 97, 5, 0},
-        {true, 255, 250, 4, 254},
-        {false, 100, 50, 5, 45},
-        {false, 40, 50, 5, 35},
-        {false, 45, 50, 5, 40},
-        // Below 0 in 8-bit arithmetic is outside the range too: the result is limit - step.
-        {false, 100, 3, 5, 95},
-        {false, 128, 0, 1, 127},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(CZelvixUSBDevice::step(c.forward, static_cast<uint8_t>(c.limit),
-                                         static_cast<uint8_t>(c.value), static_cast<uint8_t>(c.step)),
-                  c.expected)
-            << c.forward << ' ' << c.limit << ' ' << c.value << ' ' << c.step;
 }
 
 } // namespace

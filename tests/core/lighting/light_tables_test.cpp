@@ -42,6 +42,28 @@ TEST(LightTables, CurvesHaveTheirShapes) {
     EXPECT_EQ(breathAt(128), BreathCurve[0]);
 }
 
+TEST(LightTables, StepIsTheEffectsByteArithmetic) {
+    struct Case {
+        bool forward;
+        int limit, value, step, expected;
+    };
+    const Case cases[] = {
+        {true, 100, 10, 5, 15},
+        {true, 100, 95, 5, 0},
+        {true, 100, 97, 5, 0},
+        {true, 255, 250, 4, 254},
+        {false, 100, 50, 5, 45},
+        {false, 40, 50, 5, 35},
+        {false, 45, 50, 5, 40},
+        // Below 0 in 8-bit arithmetic is outside the range too: the result is limit - step.
+        {false, 100, 3, 5, 95},
+        {false, 128, 0, 1, 127},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(step(c.forward ? 1 : 0, c.limit, c.value, c.step), c.expected)
+            << c.forward << ' ' << c.limit << ' ' << c.value << ' ' << c.step;
+}
+
 TEST(LightTables, StepWrapsBothWays) {
     struct Case {
         int direction, limit, value, delta, expected;

@@ -1,5 +1,6 @@
 // The device list in the main window against the virtual devices: the capture thread finds what is
 // plugged at run time and the window follows.
+#include "core/devices/lighting_part.h"
 #include "gui/app/main_wnd_fixture.h"
 
 #include "gui/devices/device_key_button_ui.h"
@@ -269,8 +270,9 @@ TEST_F(DeviceListBindingTest, PicturesHoldTheirButtonsAndShowTheDeviceColoursLiv
     EXPECT_LT(escape->geometry().bottom(), keyA->geometry().top());
 
     // Values are 0xIIBBGGRR. The keyboard's light thread would draw its running effect over them.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return entry.device->lightThreadRunning(); }, kWaitMs));
-    entry.device->stopLightThread();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return abilityOf<LightingPart>(entry.device)->lightThreadRunning(); },
+                                kWaitMs));
+    abilityOf<LightingPart>(entry.device)->stopLightThread();
     entry.device->setLedValue(0, 0xFF0000FFu);
     entry.device->setLedValue(64, 0x8000FF00u);
     ASSERT_TRUE(QTest::qWaitFor(

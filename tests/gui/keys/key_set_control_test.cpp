@@ -3,7 +3,7 @@
 #include "gui/app/main_wnd_fixture.h"
 
 #include "core/devices/keyboard/zelvix_keyboard_device.h"
-#include "core/devices/zelvix_mouse_device.h"
+#include "core/devices/mouse/zelvix_mouse_device.h"
 #include "core/keys/key_capture_table.h"
 #include "gui/devices/device_key_button_ui.h"
 #include "gui/devices/device_list_binding.h"

@@ -3,6 +3,7 @@
 #include "gui/app/main_wnd_fixture.h"
 
 #include "core/devices/device_paths.h"
+#include "core/devices/lighting_part.h"
 #include "core/devices/mousepad/zelvix_mouse_pad_device.h"
 #include "core/platform/data_folders.h"
 #include "core/platform/file_dialogs.h"
@@ -112,7 +113,7 @@ protected:
                 page = qobject_cast<DevicePage*>(binding->devicePage(e.devicePanelIndex));
                 device = e.device;
                 panel = page ? page->findChild<CDeviceProfileUI*>() : nullptr;
-                return panel && e.visible && device && device->lightThreadRunning();
+                return panel && e.visible && device && abilityOf<LightingPart>(device)->lightThreadRunning();
             },
             kWaitMs));
         if (panel) {

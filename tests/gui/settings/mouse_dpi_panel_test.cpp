@@ -2,7 +2,7 @@
 #include "settings_panel_fixture.h"
 
 #include "core/devices/mouse/mouse_mode_record.h"
-#include "core/devices/zelvix_mouse_device.h"
+#include "core/devices/mouse/zelvix_mouse_device.h"
 #include "gui/settings/mouse_dpi_panel.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 // The mouse's system panel: the desktop's settings reach the profile and never the mouse.
 #include "settings_panel_fixture.h"
 
-#include "core/devices/zelvix_mouse_device.h"
+#include "core/devices/mouse/zelvix_mouse_device.h"
 #include "gui/settings/mouse_system_panel.h"
 
 #include <QLabel>

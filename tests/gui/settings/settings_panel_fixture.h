@@ -7,7 +7,7 @@
 #include "core/devices/device_job_queue.h"
 #include "core/devices/headset/zelvix_hs6533_device.h"
 #include "core/devices/keyboard/zelvix_keyboard_device.h"
-#include "core/devices/zelvix_mouse_device.h"
+#include "core/devices/mouse/zelvix_mouse_device.h"
 #include "gui/devices/device_list_binding.h"
 #include "gui/devices/device_page.h"
 #include "sim/firmware_model.h"

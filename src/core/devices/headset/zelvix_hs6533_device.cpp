@@ -37,6 +37,20 @@ CZelvixHS6533Device::CZelvixHS6533Device(std::shared_ptr<AudioConfLib> audio, De
     profileName_ = currentProfileName();
     profile_.setDefaultProfilePath(defaultProfilePath());
     profile_.setProfilePath(defaultProfilePath());
+    addAbility<ProfileAbility>(this);
+    addAbility<LightingAbility>(this);
+    addAbility<LightSettingAbility>(this);
+    addAbility<EqualiserAbility>(this);
+    addAbility<VoiceAbility>(this);
+    addAbility<PowerAbility>(this);
+    addAbility<LightingPart>(&lightingPart_);
+    // The headset's LEDs take output reports of their own, not frames.
+    lightingPart_.setFrameHandler([this](const LedFrame& frame, int count) {
+        if (lightingPart_.softwareLightingControl() && commandLink().isOpen()) {
+            encodePictureFrame(frame, std::min(count, kHeadsetLedCount), threadLeds_);
+            offerLeds(threadLeds_.data(), threadLeds_.size() / 3);
+        }
+    });
 }
 
 CZelvixHS6533Device::~CZelvixHS6533Device() {
@@ -52,8 +66,8 @@ void CZelvixHS6533Device::onDeviceAttached() {
     commitAndReloadProfile();
     startAudio();
     readAudioState();
-    refreshPanel();
-    startLightThread();
+    reloadShownProfile();
+    lightingPart_.startLightThread();
 }
 
 void CZelvixHS6533Device::onDeviceReselected() {
@@ -91,7 +105,7 @@ HeadsetModeRecord CZelvixHS6533Device::mirror() const {
     return mirror_;
 }
 
-int CZelvixHS6533Device::writeModeRecord(int slot, int, int, int, int) {
+int CZelvixHS6533Device::writeModeRecord(int slot) {
     if (slot < 0 || static_cast<size_t>(slot) * kPadRecordWriteStride > 0xFFFF)
         return kLinkRefused;
     DeviceLink& link = commandLink();
@@ -155,8 +169,8 @@ void CZelvixHS6533Device::storeSettingsLocked() {
 
 std::vector<ProfileApplyStep> CZelvixHS6533Device::applySelectedProfile() {
     commitAndReloadProfile();
-    refreshPanel();
-    const int record = writeModeRecord(0, 0, 0, 0, 0);
+    reloadShownProfile();
+    const int record = writeModeRecord(0);
     const int audio = applyAudioFromProfile();
     return {{"mode-record", record, record == kLinkOk}, {"audio", audio, audio == kLinkOk}};
 }
@@ -178,12 +192,12 @@ void CZelvixHS6533Device::loadDefaultProfile() {
     profile_.setProfilePath(path);
     applyLightingFromProfile();
     {
-        // refreshPanel below publishes the loaded settings.
+        // reloadShownProfile below publishes the loaded settings.
         std::lock_guard guard(audioLock_);
         loadAudioSettingsLocked();
     }
     saveProfile();
-    refreshPanel();
+    reloadShownProfile();
 }
 
 void CZelvixHS6533Device::loadNameLists() {
@@ -199,9 +213,9 @@ void CZelvixHS6533Device::dropPanelListeners() {
     audioPanel().setListener(HeadsetPanelPart::Magic, nullptr);
 }
 
-void CZelvixHS6533Device::refreshPanel() {
+void CZelvixHS6533Device::reloadShownProfile() {
     loadNameLists();
-    lightingPanel().lightInfoChanged();
+    lightingPart_.panel().lightInfoChanged();
     { AudioChange change(*this); }
     panelRefresh().profileShown();
 }
@@ -269,30 +283,17 @@ void CZelvixHS6533Device::offerLeds(const uint8_t* rgb, size_t ledCount) {
     ledSender_.offer(rgb, std::min(ledCount, static_cast<size_t>(kHeadsetLedCount)) * 3);
 }
 
-void CZelvixHS6533Device::runLightThread(std::stop_token token) {
-    lighting_.setFrameListener([this](const LedFrame& frame, int count) {
-        lights().publishLedValues(frame, count);
-        if (softwareLightingControl() && commandLink().isOpen()) {
-            encodePictureFrame(frame, std::min(count, kHeadsetLedCount), threadLeds_);
-            offerLeds(threadLeds_.data(), threadLeds_.size() / 3);
-        }
-    });
-    lighting_.runLightThread(
-        token, {[this] { return commandLink().isOpen(); }, [this] { return commandLink().lightingHold(); }});
-    lighting_.setFrameListener({});
-}
-
 bool CZelvixHS6533Device::frameTimerFeedsDevice() {
     return CZelvixUSBDevice::frameTimerFeedsDevice() ||
-           (softwareLightingControl() && commandLink().isOpen() &&
-            !(lightThreadRunning() && !commandLink().lightingHold()));
+           (lightingPart_.softwareLightingControl() && commandLink().isOpen() &&
+            !(lightingPart_.lightThreadRunning() && !commandLink().lightingHold()));
 }
 
 void CZelvixHS6533Device::sendLightFrame() {
     CZelvixUSBDevice::sendLightFrame();
-    if (!softwareLightingControl() || !commandLink().isOpen())
+    if (!lightingPart_.softwareLightingControl() || !commandLink().isOpen())
         return;
-    if (lightThreadRunning() && !commandLink().lightingHold())
+    if (lightingPart_.lightThreadRunning() && !commandLink().lightingHold())
         return;
     const std::vector<uint8_t>& frame = lights().frame();
     offerLeds(frame.data(), frame.size() / 3);

@@ -14,6 +14,7 @@
 #include "core/devices/headset/headset_audio.h"
 #include "core/devices/headset/headset_led_report.h"
 #include "core/devices/headset/headset_panel_state.h"
+#include "core/devices/lighting_part.h"
 #include "core/devices/mousepad/pad_mode_record.h"
 #include "core/devices/profile_save.h"
 #include "core/devices/zelvix_usb_device.h"
@@ -40,6 +41,9 @@ constexpr int kHeadsetBadArgument = -1;
 class CZelvixHS6533Device : public CZelvixUSBDevice,
                             public ProfileAbility,
                             public LightingAbility,
+                            public LightSettingAbility,
+                            public EqualiserAbility,
+                            public VoiceAbility,
                             public PowerAbility {
 public:
     explicit CZelvixHS6533Device(DeviceSetup setup);
@@ -65,11 +69,12 @@ public:
     void loadDefaultProfile() override;
     void loadNameLists() override;
     int commitAndReloadProfile() override;
-    void refreshPanel() override;
+    // Reloads the name lists and publishes the change notices.
+    void reloadShownProfile() override;
     // Commands 1, 6 (21 bytes at slot x 64) and 2. 1 when written, else the first failing code (the
     // sequence is still closed after a failed write). Nothing is sent on a closed link.
-    int writeModeRecord(int slot, int byte0, int a, int b, int c) override;
-    int writeModeRecord(int slot) { return writeModeRecord(slot, 0, 0, 0, 0); }
+    int writeModeRecord(int slot);
+    int writeModeRecord() override { return writeModeRecord(0); }
     // Reads the active slot and its record; on success the record becomes the mirror and its
     // lighting the profile's (an effect code the value list does not hold keeps the current effect).
     // 1, or the failing code with the mirror and the profile untouched.
@@ -85,7 +90,10 @@ public:
     void feedAudioLevels(const uint8_t* levels, size_t count) override;
     void feedExternalColour(uint8_t red, uint8_t green, uint8_t blue) override;
     // The whole lighting state into the profile (the lighting panel's change), not yet saved.
-    void setLightSetting(const LightSetting& setting);
+
+    // LightSettingAbility.
+    LightSetting lightSetting() override { return profile_.readLightInfo(); }
+    void setLightSetting(const LightSetting& setting) override;
     // Writes the twelve LED reports of one frame (red, green, blue per LED, already scaled) to the
     // headset now. 1 when all went out, else 0 (the others are still sent).
     int writeLedReports(const uint8_t* rgb, size_t ledCount);
@@ -106,31 +114,28 @@ public:
     // The view the voice and voice-effect panels show, published after every audio change.
     HeadsetPanelState& audioPanel() { return audioPanel_; }
 
-    // Equaliser type 1-12 (a preset, its factory bands) or 13 (the selected custom curve).
-    int selectEqualiser(int type);
+    // EqualiserAbility. Equaliser type 1-12 (a preset, its factory bands) or 13 (the selected custom curve).
+    int selectEqualiser(int type) override;
     // One band (0-9, value clamped to the band range); a preset in use becomes custom bands first.
-    int setBand(int band, int value);
-    int selectCustomEqualiser(int index);
+    int setBand(int band, int value) override;
+    int selectCustomEqualiser(int index) override;
     // An empty name stores the bands in use into the selected curve (kHeadsetBadArgument with none);
     // otherwise adds them as a new, selected curve: 1, 0 for a name already there, -1 when refused
     // (20 curves, or a name too long).
-    int saveCustomEqualiser(const std::string& name);
+    int saveCustomEqualiser(const std::string& name) override;
     // Removes a curve; the last one gone, preset 1 is applied.
-    int deleteCustomEqualiser(int index);
-    // Microphone and monitor: on means not muted; volumes 0-100. A setting the layer refused is not
-    // stored.
-    int setMicEnabled(bool on);
-    int setMicVolume(int volume);
-    int setMonitorEnabled(bool on);
-    int setMonitorVolume(int volume);
-    int setMagicEnabled(bool on);
+    int deleteCustomEqualiser(int index) override;
+    // VoiceAbility. Microphone and monitor: on means not muted; volumes 0-100. A setting the layer refused is
+    // not stored.
+    int setMicEnabled(bool on) override;
+    int setMicVolume(int volume) override;
+    int setMonitorEnabled(bool on) override;
+    int setMonitorVolume(int volume) override;
+    int setMagicEnabled(bool on) override;
     // Voice effect 1-4.
-    int selectMagicVoice(int type);
+    int selectMagicVoice(int type) override;
 
     CHs6533Profiledata& profile() { return profile_; }
-
-protected:
-    void runLightThread(std::stop_token token) override;
 
 private:
     CZelvixHS6533Device(std::shared_ptr<AudioConfLib> audio, DeviceSetup&& setup);
@@ -156,6 +161,8 @@ private:
 
     CHs6533Profiledata profile_;
     DeviceLighting lighting_;
+    // The light thread, frame sender and lighting panel state over lighting_.
+    LightingPart lightingPart_{*this, lighting_};
     FrameSender ledSender_;
     std::vector<uint8_t> threadLeds_; // the light thread's scaled LED values
 

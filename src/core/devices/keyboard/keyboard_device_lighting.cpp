@@ -148,20 +148,14 @@ void CZelvixKeyboardDevice::setCustomGroup(int group) {
 
 // Light thread.
 
-void CZelvixKeyboardDevice::runLightThread(std::stop_token token) {
-    lighting_.setFrameListener([this](const LedFrame& frame, int count) {
-        lights().publishLedValues(frame, count);
-        // Only the host-driven effects reach the keys' LEDs as frames, through the LED slot table.
-        if (!softwareLightingControl() || onReceiverRoute() || layout_.keySlotCount() == 0 ||
-            !streamedEffect_)
-            return;
-        std::array<uint8_t, kKeyPositionCount> slots = layout_.ledSlotMap();
-        encodeSlotFrame(frame, count, slots, layout_.keySlotCount(), slotFrame_);
-        offerFrame(slotFrame_.data(), slotFrame_.size());
-    });
-    lighting_.runLightThread(
-        token, {[this] { return commandLink().isOpen(); }, [this] { return commandLink().lightingHold(); }});
-    lighting_.setFrameListener({});
+void CZelvixKeyboardDevice::sendSlotFrame(const LedFrame& frame, int count) {
+    // Only the host-driven effects reach the keys' LEDs as frames, through the LED slot table.
+    if (!lightingPart_.softwareLightingControl() || onReceiverRoute() || layout_.keySlotCount() == 0 ||
+        !streamedEffect_)
+        return;
+    std::array<uint8_t, kKeyPositionCount> slots = layout_.ledSlotMap();
+    encodeSlotFrame(frame, count, slots, layout_.keySlotCount(), slotFrame_);
+    lightingPart_.offerFrame(slotFrame_.data(), slotFrame_.size());
 }
 
 } // namespace v38

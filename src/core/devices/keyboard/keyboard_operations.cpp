@@ -1,7 +1,9 @@
 #include "core/devices/keyboard/keyboard_operations.h"
 
+#include "core/devices/keyboard/keyboard_custom_set.h"
 #include "core/devices/keyboard/zelvix_keyboard_device.h"
 #include "core/devices/light_setting_change.h"
+#include "core/devices/lighting_part.h"
 #include "core/operations/operation_table.h"
 #include "core/protocol/device_link.h"
 
@@ -50,8 +52,9 @@ void keyboardAttachKeepingProfile(CZelvixUSBDevice& device) {
     if (!keyboard)
         return;
     keyboard->attachLayout();
-    keyboard->refreshPanel();
-    keyboard->startLightThread();
+    keyboard->reloadShownProfile();
+    if (LightingPart* lighting = keyboard->ability<LightingPart>())
+        lighting->startLightThread();
 }
 
 int keyboardKeyStep(CZelvixUSBDevice& device, const OperationValues& values, OperationOutcome& outcome) {

@@ -47,6 +47,15 @@ CZelvixKeyboardDevice::CZelvixKeyboardDevice(DeviceSetup setup)
       profileName_(currentProfileName()), valueList_(keyboardEffectCodes()) {
     profile_.setDefaultProfilePath(defaultProfilePath());
     profile_.setModelIndex(0);
+    addAbility<KeyTableAbility>(this);
+    addAbility<MacroAbility>(this);
+    addAbility<ProfileAbility>(this);
+    addAbility<LightingAbility>(this);
+    addAbility<LightSettingAbility>(this);
+    addAbility<AudioLightAbility>(this);
+    addAbility<PowerAbility>(this);
+    addAbility<LightingPart>(&lightingPart_);
+    lightingPart_.setFrameHandler([this](const LedFrame& frame, int count) { sendSlotFrame(frame, count); });
 }
 
 CZelvixKeyboardDevice::~CZelvixKeyboardDevice() {
@@ -87,8 +96,8 @@ int CZelvixKeyboardDevice::readOnboardRecord(ModeRecordBytes& record, int& slot)
 void CZelvixKeyboardDevice::onDeviceAttached() {
     attachLayout();
     adoptOnboardRecord();
-    refreshPanel();
-    startLightThread();
+    reloadShownProfile();
+    lightingPart_.startLightThread();
 }
 
 void CZelvixKeyboardDevice::onDeviceReselected() {
@@ -96,7 +105,7 @@ void CZelvixKeyboardDevice::onDeviceReselected() {
         loadDefaultProfile();
     }
     adoptOnboardRecord();
-    refreshPanel();
+    reloadShownProfile();
 }
 
 int CZelvixKeyboardDevice::adoptOnboardRecord() {
@@ -164,7 +173,7 @@ void CZelvixKeyboardDevice::loadDefaultProfile() {
     applyLightingFromProfile();
     system_ = profile_.readKeyboardSystemSettings();
     saveProfile();
-    refreshPanel();
+    reloadShownProfile();
 }
 
 void CZelvixKeyboardDevice::loadNameLists() {
@@ -195,7 +204,7 @@ int CZelvixKeyboardDevice::commitAndReloadProfile() {
 std::vector<ProfileApplyStep> CZelvixKeyboardDevice::applySelectedProfile() {
     commitAndReloadProfile();
     repairMacroBindings();
-    refreshPanel();
+    reloadShownProfile();
     std::vector<ProfileApplyStep> steps;
     const int macros = writeMacros(collectUsedMacros());
     steps.push_back({"macros", macros, macros == 0});
@@ -213,9 +222,9 @@ std::vector<ProfileApplyStep> CZelvixKeyboardDevice::applySelectedProfile() {
     return steps;
 }
 
-void CZelvixKeyboardDevice::refreshPanel() {
+void CZelvixKeyboardDevice::reloadShownProfile() {
     // The panels re-read the object; they are attached by the window.
-    lightingPanel().lightInfoChanged();
+    lightingPart_.panel().lightInfoChanged();
     panelRefresh().profileShown();
 }
 
@@ -224,7 +233,7 @@ void CZelvixKeyboardDevice::postPanelRefresh() {
         window->post(wm::kRefreshDevicePanel, static_cast<uintptr_t>(kindIndex()), 0);
 }
 
-int CZelvixKeyboardDevice::writeModeRecord(int slot, int byte0, int, int, int) {
+int CZelvixKeyboardDevice::writeModeRecord(int slot, int byte0) {
     lastCheck_ = {};
     DeviceLink& link = commandLink();
     if (!link.isOpen() || slot < 0 || slot > 255) {

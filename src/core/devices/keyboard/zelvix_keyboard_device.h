@@ -6,6 +6,7 @@
 
 #include "core/devices/keyboard/keyboard_layout.h"
 #include "core/devices/keyboard/keyboard_mode_record.h"
+#include "core/devices/lighting_part.h"
 #include "core/devices/zelvix_usb_device.h"
 #include "core/lighting/device_lighting.h"
 #include "core/profiles/keyboard_profile_data.h"
@@ -37,8 +38,11 @@ struct ModeRecordCheck {
 
 class CZelvixKeyboardDevice : public CZelvixUSBDevice,
                               public KeyTableAbility,
+                              public MacroAbility,
                               public ProfileAbility,
                               public LightingAbility,
+                              public LightSettingAbility,
+                              public AudioLightAbility,
                               public PowerAbility {
 public:
     explicit CZelvixKeyboardDevice(DeviceSetup setup);
@@ -67,10 +71,12 @@ public:
     void loadDefaultProfile() override;
     void loadNameLists() override;
     int commitAndReloadProfile() override;
-    void refreshPanel() override;
+    // Publishes the change notices of the lighting panel and the settings panels.
+    void reloadShownProfile() override;
     // Writes slot's record (command 1, 6, 2); the first failing result, or 1. Nothing is sent on a
     // closed link. The record is then read back and the owned bytes compared (kVerifyMismatch).
-    int writeModeRecord(int slot, int byte0, int a = 0, int b = 0, int c = 0) override;
+    int writeModeRecord(int slot, int byte0);
+    int writeModeRecord() override { return writeModeRecord(0, 0); }
     const ModeRecordCheck& lastModeRecordCheck() const { return lastCheck_; }
     // The profile reloaded with its macro bindings repaired, then steps "macros", "keys" (skipped
     // when the macros did not reach the keyboard: its keys would run macros it does not hold), the
@@ -80,14 +86,9 @@ public:
     // KeyTableAbility.
     void selectKey(int position) override;
     int selectedKey() const override { return selectedKey_; }
-    void repairMacroBindings() override;
-    std::vector<int> collectUsedMacros() override;
     int writeKeyTable(int slot, const KeyFunctionList& keys) override;
     int writeKeyTable(int slot, const std::vector<KeyAssignmentRecord>& keys);
     int writeKeyTableFromProfile(int slot) override;
-    // 0 on success; the image size or a step count when it does not fit; a link result (<= 0 ... )
-    // or kMacroFilesUnreadable when it did not reach the keyboard. Any non-zero: do not bind keys.
-    int writeMacros(const std::vector<int>& macros) override;
     // Every key position; positions the profile does not list hold their defaults.
     std::vector<KeyAssignmentRecord> keyAssignments() const override;
     // Key list entry p (missing entries are the position's defaults); positions without a key slot
@@ -95,6 +96,13 @@ public:
     int setKeyAssignment(int position, const KeyFunction& function) override;
     int setKeyDefault(int position) override;
     void revertKeyAssignments() override;
+
+    // MacroAbility.
+    void repairMacroBindings() override;
+    std::vector<int> collectUsedMacros() override;
+    // 0 on success; the image size or a step count when it does not fit; a link result (<= 0 ... )
+    // or kMacroFilesUnreadable when it did not reach the keyboard. Any non-zero: do not bind keys.
+    int writeMacros(const std::vector<int>& macros) override;
     int macroCapacity() const override { return static_cast<int>(layout_.macroCapacity()); }
     MacroNameList& macroNameList() override { return macroNameList_; }
 
@@ -102,7 +110,17 @@ public:
     DeviceLighting& deviceLighting() override { return lighting_; }
     int applyLightingFromProfile() override;
     void setLightInfo(const std::array<int, 4>& values) override;
-    void setLightSetting(const LightSetting& setting);
+
+    // LightSettingAbility.
+    LightSetting lightSetting() override { return profile_.readLightInfo(); }
+    void setLightSetting(const LightSetting& setting) override;
+
+    // AudioLightAbility.
+    AudioLightSetting audioLightSetting() override { return profile_.readAudioLightInfo(); }
+    void setAudioLightSetting(const AudioLightSetting& setting) override {
+        profile_.writeAudioLightInfo(setting);
+    }
+
     void feedAudioLevels(const uint8_t* levels, size_t count) override;
     void feedExternalColour(uint8_t red, uint8_t green, uint8_t blue) override;
 
@@ -133,10 +151,11 @@ public:
     bool resetRequested() const { return resetRequested_; }
 
 protected:
-    void runLightThread(std::stop_token token) override;
     void onSyncRequest(DeviceKindCode kind, uint32_t usage) override;
 
 private:
+    // The light thread's frame, through the LED slot table, while a host-driven effect runs.
+    void sendSlotFrame(const LedFrame& frame, int count);
     int macroCount() const;
     int writeSlotColours(const std::vector<std::array<uint8_t, 3>>& colours);
     std::vector<std::array<uint8_t, 3>> customColoursOfGroup(int group);
@@ -147,6 +166,8 @@ private:
 
     CKeyboardProfiledata profile_;
     DeviceLighting lighting_;
+    // The light thread, frame sender and lighting panel state over lighting_.
+    LightingPart lightingPart_{*this, lighting_};
     KeyboardLayout layout_;
     int attachResult_ = 0;
     std::string profileName_;

@@ -1,5 +1,5 @@
 // The mouse's key table, macro image and recoil image writes.
-#include "core/devices/zelvix_mouse_device.h"
+#include "core/devices/mouse/zelvix_mouse_device.h"
 
 #include "core/keys/key_assignment.h"
 #include "core/macros/macro_bindings.h"

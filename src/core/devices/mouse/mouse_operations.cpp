@@ -1,6 +1,6 @@
 #include "core/devices/mouse/mouse_operations.h"
 
-#include "core/devices/zelvix_mouse_device.h"
+#include "core/devices/mouse/zelvix_mouse_device.h"
 #include "core/operations/operation_table.h"
 
 #include <string>

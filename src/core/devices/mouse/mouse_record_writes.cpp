@@ -1,5 +1,5 @@
 // The mouse's mode record and the DPI stage and pointer settings it carries.
-#include "core/devices/zelvix_mouse_device.h"
+#include "core/devices/mouse/zelvix_mouse_device.h"
 
 #include "core/platform/debug_log.h"
 
@@ -12,20 +12,21 @@ void CZelvixMouseDevice::setScreenSize(int width, int height) {
     screenHeight_ = std::clamp(height, 0, 0xFFFF);
 }
 
-int CZelvixMouseDevice::writeModeRecord(int slot, int byte0, int byte59, int screenWidth, int screenHeight) {
+int CZelvixMouseDevice::writeModeRecord(const MouseRecordWrite& write) {
     lastDifferences_.clear();
+    const int slot = write.slot;
     if (slot < 0 || slot > 255)
         return kLinkRefused;
     MouseRecordSource source;
-    source.slotByte = static_cast<uint8_t>(byte0);
+    source.slotByte = static_cast<uint8_t>(write.byte0);
     source.light = profile_.lightSetting();
     source.effectCode = codeOfEffect(valueList_, source.light.selectItem);
     source.pollingRate = static_cast<uint8_t>(settings_.reportStage);
     source.activeStage = profile_.activeDpiStage();
     source.stages = stages_;
-    source.byte59 = static_cast<uint8_t>(byte59);
-    source.screenWidth = static_cast<uint16_t>(std::clamp(screenWidth, 0, 0xFFFF));
-    source.screenHeight = static_cast<uint16_t>(std::clamp(screenHeight, 0, 0xFFFF));
+    source.byte59 = static_cast<uint8_t>(write.byte59);
+    source.screenWidth = static_cast<uint16_t>(std::clamp(write.screenWidth, 0, 0xFFFF));
+    source.screenHeight = static_cast<uint16_t>(std::clamp(write.screenHeight, 0, 0xFFFF));
     source.corrections = profile_.corrections();
     const MouseRecordBytes record = buildMouseRecord(source);
     lastWritten_ = record;

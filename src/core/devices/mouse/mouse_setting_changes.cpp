@@ -1,6 +1,6 @@
 #include "core/devices/mouse/mouse_setting_changes.h"
 
-#include "core/devices/zelvix_mouse_device.h"
+#include "core/devices/mouse/zelvix_mouse_device.h"
 #include "core/protocol/device_link.h"
 
 namespace v38 {

@@ -25,6 +25,11 @@ CZelvixMousePadDevice::CZelvixMousePadDevice(DeviceSetup setup)
     profileName_ = currentProfileName();
     profile_.setDefaultProfilePath(defaultProfilePath());
     profile_.setProfilePath(defaultProfilePath());
+    addAbility<ProfileAbility>(this);
+    addAbility<LightingAbility>(this);
+    addAbility<LightSettingAbility>(this);
+    addAbility<PowerAbility>(this);
+    addAbility<LightingPart>(&lightingPart_);
 }
 
 CZelvixMousePadDevice::~CZelvixMousePadDevice() {
@@ -57,8 +62,8 @@ void CZelvixMousePadDevice::onDeviceAttached() {
     if (commandLink().isOpen())
         readInfoBlock();
     commitAndReloadProfile();
-    refreshPanel();
-    startLightThread();
+    reloadShownProfile();
+    lightingPart_.startLightThread();
 }
 
 void CZelvixMousePadDevice::onDeviceReselected() {
@@ -95,7 +100,7 @@ PadRecordBytes CZelvixMousePadDevice::mirror() const {
     return mirror_;
 }
 
-int CZelvixMousePadDevice::writeModeRecord(int slot, int, int, int, int) {
+int CZelvixMousePadDevice::writeModeRecord(int slot) {
     if (slot < 0 || static_cast<size_t>(slot) * kPadRecordWriteStride > 0xFFFF)
         return kLinkRefused;
     DeviceLink& link = commandLink();
@@ -123,7 +128,7 @@ void CZelvixMousePadDevice::setProfileFilePaths() {
 
 std::vector<ProfileApplyStep> CZelvixMousePadDevice::applySelectedProfile() {
     commitAndReloadProfile();
-    refreshPanel();
+    reloadShownProfile();
     const int record = writeModeRecord(0);
     return {{"mode-record", record, record == kLinkOk}};
 }
@@ -143,7 +148,7 @@ void CZelvixMousePadDevice::loadDefaultProfile() {
     profile_.setProfilePath(path);
     applyLightingFromProfile();
     saveProfile();
-    refreshPanel();
+    reloadShownProfile();
 }
 
 void CZelvixMousePadDevice::loadNameLists() {
@@ -153,9 +158,9 @@ void CZelvixMousePadDevice::loadNameLists() {
         valueList_ = keyboardEffectCodes();
 }
 
-void CZelvixMousePadDevice::refreshPanel() {
+void CZelvixMousePadDevice::reloadShownProfile() {
     loadNameLists();
-    lightingPanel().lightInfoChanged();
+    lightingPart_.panel().lightInfoChanged();
     panelRefresh().profileShown();
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/devices/device_abilities.h"
+#include "core/devices/lighting_part.h"
 #include "core/devices/mousepad/pad_mode_record.h"
 #include "core/devices/profile_save.h"
 #include "core/devices/zelvix_usb_device.h"
@@ -24,6 +25,7 @@ constexpr int kPadLedCount = 15;
 class CZelvixMousePadDevice : public CZelvixUSBDevice,
                               public ProfileAbility,
                               public LightingAbility,
+                              public LightSettingAbility,
                               public PowerAbility {
 public:
     explicit CZelvixMousePadDevice(DeviceSetup setup);
@@ -41,12 +43,13 @@ public:
     void loadDefaultProfile() override;
     void loadNameLists() override;
     int commitAndReloadProfile() override;
-    void refreshPanel() override;
+    // Reloads the name lists and publishes the change notices.
+    void reloadShownProfile() override;
     // Writes the record of slot from LightInfo and the mirror: commands 1, 6 (21 bytes at slot x 64)
     // and 2. Nothing is sent on a closed link. 1 when written, else the first failing code (the
     // sequence is still closed after a failed write).
-    int writeModeRecord(int slot, int byte0, int a, int b, int c) override;
-    int writeModeRecord(int slot) { return writeModeRecord(slot, 0, 0, 0, 0); }
+    int writeModeRecord(int slot);
+    int writeModeRecord() override { return writeModeRecord(0); }
     // The profile reloaded, then its record written to slot 0: one step "mode-record".
     std::vector<ProfileApplyStep> applySelectedProfile() override;
 
@@ -57,7 +60,10 @@ public:
     void feedAudioLevels(const uint8_t* levels, size_t count) override;
     void feedExternalColour(uint8_t red, uint8_t green, uint8_t blue) override;
     // The whole lighting state into the profile (the lighting panel's change), not yet saved.
-    void setLightSetting(const LightSetting& setting);
+
+    // LightSettingAbility.
+    LightSetting lightSetting() override { return profile_.readLightInfo(); }
+    void setLightSetting(const LightSetting& setting) override;
 
     // PowerAbility: the pad is wired; the power block comes from the pad while the link is open.
     bool isReceiverLinked() override;
@@ -79,6 +85,8 @@ public:
 private:
     CBasicProfiledata profile_;
     DeviceLighting lighting_;
+    // The light thread, frame sender and lighting panel state over lighting_.
+    LightingPart lightingPart_{*this, lighting_};
     std::array<uint8_t, kDeviceInfoSize> info_{};
     // The record as last read or written; its bytes 9-20 go back unchanged.
     mutable std::mutex mirrorLock_;

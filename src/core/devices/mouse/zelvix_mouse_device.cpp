@@ -1,4 +1,4 @@
-#include "core/devices/zelvix_mouse_device.h"
+#include "core/devices/mouse/zelvix_mouse_device.h"
 
 #include "core/lighting/default_light_names.h"
 #include "core/lighting/mouse_light_names.h"
@@ -29,6 +29,15 @@ CZelvixMouseDevice::CZelvixMouseDevice(DeviceSetup setup)
     profileName_ = currentProfileName();
     profile_.setDefaultProfilePath(defaultProfilePath());
     profile_.setProfilePath(defaultProfilePath());
+    addAbility<KeyTableAbility>(this);
+    addAbility<MacroAbility>(this);
+    addAbility<ProfileAbility>(this);
+    addAbility<LightingAbility>(this);
+    addAbility<LightSettingAbility>(this);
+    addAbility<RecoilAbility>(this);
+    addAbility<DpiAbility>(this);
+    addAbility<PowerAbility>(this);
+    addAbility<LightingPart>(&lightingPart_);
     lighting_.withEngine([](LightingEngine& engine, EffectSet&, LightLoop&) {
         engine.state().ring[0] = 1;
         return 0;
@@ -98,13 +107,13 @@ int CZelvixMouseDevice::readLayout() {
 void CZelvixMouseDevice::onDeviceAttached() {
     readLayout();
     commitAndReloadProfile();
-    refreshPanel();
-    startLightThread();
+    reloadShownProfile();
+    lightingPart_.startLightThread();
 }
 
 void CZelvixMouseDevice::onDeviceReselected() {
     adoptOnboardRecord();
-    refreshPanel();
+    reloadShownProfile();
 }
 
 int CZelvixMouseDevice::readOnboardRecord(int& slot, MouseRecordBytes& record) {
@@ -188,7 +197,7 @@ void CZelvixMouseDevice::loadDefaultProfile() {
     stages_ = profile_.readDpiStages();
     settings_ = profile_.readMouseSystemSettings();
     saveProfile();
-    refreshPanel();
+    reloadShownProfile();
 }
 
 void CZelvixMouseDevice::loadNameLists() {
@@ -214,17 +223,17 @@ void CZelvixMouseDevice::takePendingOnboardChange() {
     panelRefreshPending_ = false;
 }
 
-void CZelvixMouseDevice::refreshPanel() {
+void CZelvixMouseDevice::reloadShownProfile() {
     takePendingOnboardChange();
     loadNameLists();
-    lightingPanel().lightInfoChanged();
+    lightingPart_.panel().lightInfoChanged();
     panelRefresh().profileShown();
 }
 
 std::vector<CZelvixMouseDevice::ApplyStep> CZelvixMouseDevice::applySelectedProfile() {
     commitAndReloadProfile();
     repairMacroBindings();
-    refreshPanel();
+    reloadShownProfile();
     std::vector<ApplyStep> steps;
     const int record = writeModeRecord();
     steps.push_back({"mode-record", record, record == kMouseDone});

@@ -6,6 +6,7 @@
 // changes to the object; panels only call these operations and observe the state.
 #pragma once
 
+#include "core/devices/lighting_part.h"
 #include "core/devices/mouse/dpi_scale.h"
 #include "core/devices/mouse/mouse_layout.h"
 #include "core/devices/mouse/mouse_mode_record.h"
@@ -37,10 +38,23 @@ enum MouseResult : int {
 constexpr uint32_t kUsageResync = 1025;
 constexpr uint32_t kUsageMouseClick = 1027;
 
+// The mode record's arguments beyond the slot: byte 0, byte 59 and the screen size it carries.
+struct MouseRecordWrite {
+    int slot = 0;
+    int byte0 = 0;
+    int byte59 = 1;
+    int screenWidth = 1920;
+    int screenHeight = 1080;
+};
+
 class CZelvixMouseDevice : public CZelvixUSBDevice,
                            public KeyTableAbility,
+                           public MacroAbility,
                            public ProfileAbility,
                            public LightingAbility,
+                           public LightSettingAbility,
+                           public RecoilAbility,
+                           public DpiAbility,
                            public PowerAbility {
 public:
     explicit CZelvixMouseDevice(DeviceSetup setup);
@@ -53,21 +67,23 @@ public:
     // KeyTableAbility.
     void selectKey(int position) override;
     int selectedKey() const override { return selectedKey_; }
-    void repairMacroBindings() override;
-    std::vector<int> collectUsedMacros() override;
     // 1 when written, 0 when the link is closed or the receiver does not reach the mouse, else the
     // first failing command's code.
     int writeKeyTable(int slot, const KeyFunctionList& keys) override;
     int writeKeyTableFromProfile(int slot) override;
-    // 0 when written or when there is nothing to write; the image size when it exceeds the mouse's
-    // macro memory; a negative code when the mouse cannot be reached or a command failed.
-    int writeMacros(const std::vector<int>& macros) override;
     std::vector<KeyAssignmentRecord> keyAssignments() const override { return keyList_; }
     // Refuses (kKeyOnlyLeftButton) to take the left button from the only button that holds it: a
     // mouse without one cannot click its way back.
     int setKeyAssignment(int position, const KeyFunction& function) override;
     int setKeyDefault(int position) override;
     void revertKeyAssignments() override;
+
+    // MacroAbility.
+    void repairMacroBindings() override;
+    std::vector<int> collectUsedMacros() override;
+    // 0 when written or when there is nothing to write; the image size when it exceeds the mouse's
+    // macro memory; a negative code when the mouse cannot be reached or a command failed.
+    int writeMacros(const std::vector<int>& macros) override;
     int macroCapacity() const override { return static_cast<int>(layout_.macroCapacity()); }
     MacroNameList& macroNameList() override { return macroNameList_; }
 
@@ -81,13 +97,14 @@ public:
     void loadDefaultProfile() override;
     void loadNameLists() override;
     int commitAndReloadProfile() override;
-    void refreshPanel() override;
+    // Takes a pending onboard change, reloads the name lists and publishes the change notices.
+    void reloadShownProfile() override;
     // Builds the record from the profile and writes its first 66 bytes at slot x 128 (commands 1, 6, 2
     // with the receiver guard before each), then reads it back and compares the owned bytes. Returns
     // 1, 0 when not reachable, kMouseRecordDiffers, or the first failing command's code.
-    int writeModeRecord(int slot, int byte0, int byte59, int screenWidth, int screenHeight) override;
+    int writeModeRecord(const MouseRecordWrite& write);
     // The same with the callers' arguments: slot 0, byte 0 = 0, byte 59 = 1, the screen size set.
-    int writeModeRecord() { return writeModeRecord(0, 0, 1, screenWidth_, screenHeight_); }
+    int writeModeRecord() override { return writeModeRecord({0, 0, 1, screenWidth_, screenHeight_}); }
     void setScreenSize(int width, int height);
     // The groups that differed in the last read-back (empty when it matched), and the bytes written
     // and read.
@@ -101,8 +118,11 @@ public:
     void setLightInfo(const std::array<int, 4>& values) override;
     void feedAudioLevels(const uint8_t* levels, size_t count) override;
     void feedExternalColour(uint8_t red, uint8_t green, uint8_t blue) override;
+
+    // LightSettingAbility.
+    LightSetting lightSetting() override { return profile_.readLightInfo(); }
     // The whole lighting state into the profile (the lighting panel's change), not yet saved.
-    void setLightSetting(const LightSetting& setting);
+    void setLightSetting(const LightSetting& setting) override;
 
     // PowerAbility.
     bool isReceiverLinked() override;
@@ -130,22 +150,22 @@ public:
     std::vector<ApplyStep> applyKeyAssignment();
     int activeSlot() const { return activeSlot_.load(); }
 
-    // DPI stages and settings of the profile.
-    const std::vector<DpiStage>& stages() const { return stages_; }
-    int activeStage() const { return profile_.activeDpiStage(); }
-    int selectStage(int stage);
+    // DpiAbility: the DPI stages and settings of the profile.
+    const std::vector<DpiStage>& stages() const override { return stages_; }
+    int activeStage() const override { return profile_.activeDpiStage(); }
+    int selectStage(int stage) override;
     void setStages(const std::vector<DpiStage>& stages);
     // Stage s's X (and Y) value from a DPI, rounded to the device's step as the slider does.
-    int setStageDpi(int stage, int dpi);
-    int setStageEnabled(int stage, bool on);
-    int setStageColour(int stage, uint8_t red, uint8_t green, uint8_t blue);
+    int setStageDpi(int stage, int dpi) override;
+    int setStageEnabled(int stage, bool on) override;
+    int setStageColour(int stage, uint8_t red, uint8_t green, uint8_t blue) override;
     const MouseSystemSettings& mouseSettings() const { return settings_; }
     void setMouseSettings(const MouseSystemSettings& settings);
-    int setPollingRate(int index);
+    int setPollingRate(int index) override;
 
-    // The four recoil patterns as one image with command 23 (receiver guard before each command).
-    // 1, 0 when not reachable, kMouseImageTooLarge, or the failing code.
-    int writeRecoilPatterns();
+    // RecoilAbility: the four recoil patterns as one image with command 23 (receiver guard before each
+    // command). 1, 0 when not reachable, kMouseImageTooLarge, or the failing code.
+    int writeRecoilPatterns() override;
 
     // The value list: the firmware's code of each effect number.
     const std::vector<int>& lightValueList() const { return valueList_; }
@@ -171,6 +191,8 @@ private:
 
     CMouseProfiledata profile_;
     DeviceLighting lighting_;
+    // The light thread, frame sender and lighting panel state over lighting_.
+    LightingPart lightingPart_{*this, lighting_};
     MouseLayout layout_;
     MouseRecordBytes mirror_{};
     MouseRecordBytes lastWritten_{};
