@@ -1,6 +1,7 @@
 // Test fixture: the device list on virtual devices, with the window's messages handled on the test
 // thread through a recording queue, entry timers on a manual clock, and the capture logic run one
-// cycle at a time.
+// cycle at a time. The devices' sessions run on their own workers; each step waits for them and runs
+// their notices, so a step ends with everything it started done.
 #pragma once
 
 #include "core/devices/capture_thread.h"
@@ -87,11 +88,17 @@ protected:
     // One capture cycle; its sends run the handlers at once (this thread owns the queue).
     void scan() {
         capture->scanStep();
-        window.pump();
+        settle();
     }
     void run(std::chrono::milliseconds duration) {
         timers.runFor(clock, duration);
-        window.pump();
+        settle();
+    }
+    // Until the sessions are idle and no message (their notices among them) is left.
+    void settle() {
+        do
+            list->waitSessionsIdle();
+        while (window.pump() > 0);
     }
 
     std::vector<int> rows(uint32_t message) const {
@@ -123,7 +130,11 @@ protected:
         list->handleMessage(message.message, message.wParam, message.lParam);
         return intptr_t{0};
     }};
-    TimerQueue timers{clock, [this](const void* owner, int id) { list->timerFired(owner, id); }};
+    // A timer's work is done, and its follow-up timers started, at the time it fired.
+    TimerQueue timers{clock, [this](const void* owner, int id) {
+                          list->timerFired(owner, id);
+                          settle();
+                      }};
     RecordingObserver observer;
     std::unique_ptr<DeviceList> list;
     std::unique_ptr<CaptureThread> capture;
