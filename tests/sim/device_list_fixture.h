@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace v38::sim {
@@ -29,7 +31,19 @@ public:
     ~TestDevice() override { stopAllThreads(); }
 
     void onDeviceAttached() override { ++attached; }
-    void onDeviceReselected() override { ++reselected; }
+    void onDeviceReselected() override {
+        ++reselected;
+        writeProfile();
+    }
+    // Stands for a write of the device's profile (a resync adopts the device's record; a panel saves a
+    // change): it takes a while, and counts the writers at once.
+    void writeProfile() {
+        const int now = ++writers;
+        for (int most = mostWriters; now > most && !mostWriters.compare_exchange_weak(most, now);) {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        --writers;
+    }
     void refreshPowerState() override { ++powerRefreshes; }
     void onSyncRequest(DeviceKindCode kind, uint32_t usage) override {
         lastUsage = usage;
@@ -41,6 +55,8 @@ public:
     int reselected = 0;
     int powerRefreshes = 0;
     std::atomic<int> syncRequests{0};
+    std::atomic<int> writers{0};
+    std::atomic<int> mostWriters{0};
     std::atomic<uint32_t> lastUsage{0};
 };
 

@@ -1,6 +1,7 @@
 #include "core/devices/zelvix_usb_device.h"
 
 #include "core/devices/entry_timers.h"
+#include "core/devices/session/thread_names.h"
 #include "core/lighting/device_lighting.h"
 #include "core/platform/data_folders.h"
 #include "core/platform/debug_log.h"
@@ -55,6 +56,7 @@ CZelvixUSBDevice::CZelvixUSBDevice(DeviceSetup setup)
       inputSync_(secondaryLink_, setup_.hasReceiverVariant,
                  [this](DeviceKindCode kind, uint32_t usage) { onSyncRequest(kind, usage); }) {
     setIdentity(setup_.identity);
+    frameSender_.setThreadName(deviceThreadName("send", kindIndexOfKindCode(setup_.identity.kind)));
     modelIndex_ = setup_.modelIndex;
     if (setup_.entry)
         setup_.entry->device = this;
@@ -193,7 +195,8 @@ void CZelvixUSBDevice::requestEntryTimer(int id, std::chrono::milliseconds delay
 
 void CZelvixUSBDevice::startLightThread() {
     stopLightThread();
-    lightThread_.start([this](std::stop_token token) { runLightThread(token); });
+    lightThread_.start(deviceThreadName("light", kindIndexOfKindCode(identity().kind)),
+                       [this](std::stop_token token) { runLightThread(token); });
 }
 
 WorkerThread::StopResult CZelvixUSBDevice::stopLightThread() {
