@@ -1,7 +1,9 @@
 // How long the window's thread takes to answer while the default virtual set (keyboard, mouse on its
 // receiver, mouse pad, headset) attaches and is resynchronised, each report taking 1 ms on the wire
 // as with real devices: a probe is posted to the window's thread from another thread every 5 ms and
-// timed until it runs. Reported: the median and the worst answer, in milliseconds.
+// timed until it runs. Reported: the median and the worst answer, in milliseconds. first_arrival
+// includes building the pages of the devices that first arrive; replug unplugs and plugs the set
+// again once every page exists, so only attach, adoption, resync and polls are measured.
 #include <benchmark/benchmark.h>
 
 #ifdef V38_BENCH_GUI
@@ -35,7 +37,7 @@ namespace {
 using namespace v38;
 using Clock = std::chrono::steady_clock;
 
-void BM_WindowAnswerWhileDevicesAttach(benchmark::State& state) {
+void BM_WindowAnswerWhileDevicesAttach(benchmark::State& state, bool replug) {
     if (!QCoreApplication::instance()) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         static int argc = 1;
@@ -74,6 +76,27 @@ void BM_WindowAnswerWhileDevicesAttach(benchmark::State& state) {
             return;
         }
 
+        const std::vector<DeviceKindIndex> kinds{kKindIndexKeyboard, kKindIndexMouse, kKindIndexMousePad,
+                                                 kKindIndexHeadset};
+        const auto attachedAll = [&](int times) {
+            for (DeviceKindIndex kind : kinds) {
+                const int entry = binding->list().entryOfKind(kind);
+                if (entry < 0 || binding->list().entry(static_cast<size_t>(entry)).device->attachCount() < times ||
+                    !binding->list().entry(static_cast<size_t>(entry)).visible)
+                    return false;
+            }
+            return true;
+        };
+        if (replug) {
+            for (sim::Identity identity : sim::defaultSimulationIdentities())
+                backend->plug(identity);
+            if (!spin([&] { return attachedAll(1); }, 30000)) {
+                state.SkipWithError("not every device attached");
+                return;
+            }
+            spin([] { return false; }, 1000);
+        }
+
         std::mutex mutex;
         std::vector<double> answers;
         std::atomic<bool> probing{true};
@@ -94,20 +117,14 @@ void BM_WindowAnswerWhileDevicesAttach(benchmark::State& state) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
         });
+        if (replug) {
+            for (sim::Identity identity : sim::defaultSimulationIdentities())
+                backend->unplug(identity);
+            spin([&] { return binding->list().visibleEntryCount() == 0; }, 10000);
+        }
         for (sim::Identity identity : sim::defaultSimulationIdentities())
             backend->plug(identity);
-        const std::vector<DeviceKindIndex> kinds{kKindIndexKeyboard, kKindIndexMouse, kKindIndexMousePad,
-                                                 kKindIndexHeadset};
-        const bool attached = spin(
-            [&] {
-                for (DeviceKindIndex kind : kinds) {
-                    const int entry = binding->list().entryOfKind(kind);
-                    if (entry < 0 || binding->list().entry(static_cast<size_t>(entry)).device->attachCount() == 0)
-                        return false;
-                }
-                return true;
-            },
-            30000);
+        const bool attached = spin([&] { return attachedAll(replug ? 2 : 1); }, 30000);
         for (DeviceKindIndex kind : kinds)
             window->messageSink().post(wm::kStartEntryTimer, static_cast<uintptr_t>(kind),
                                        DeviceList::kTimerResync << 16 | 0);
@@ -131,6 +148,10 @@ void BM_WindowAnswerWhileDevicesAttach(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_WindowAnswerWhileDevicesAttach)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_WindowAnswerWhileDevicesAttach, first_arrival, false)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_WindowAnswerWhileDevicesAttach, replug, true)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 #endif // V38_BENCH_GUI
