@@ -195,7 +195,8 @@ void BM_ThreadUse(benchmark::State& state, const char* hidden) {
         for (const auto& [name, now] : after) {
             const auto was = before.find(name);
             const ThreadUse start = was == before.end() ? ThreadUse{} : was->second;
-            const double cpu = 100.0 * static_cast<double>(now.ticks - start.ticks) / ticksPerSecond / kSample.count();
+            const double cpu =
+                100.0 * static_cast<double>(now.ticks - start.ticks) / ticksPerSecond / kSample.count();
             const double wakeups = static_cast<double>(now.wakeups - start.wakeups) / kSample.count();
             if (cpu > 0 || wakeups > 0) {
                 state.counters[name + " cpu%"] = cpu;

@@ -49,8 +49,10 @@ void BM_WindowAnswerWhileDevicesAttach(benchmark::State& state, bool replug) {
         QTemporaryDir folder;
         const QString resources = folder.path() + "/resources/";
         QDir().mkpath(resources + "DefaultData");
-        for (const QString& file : QDir(QStringLiteral(V38_BENCH_SOURCE_DIR "/DefaultData")).entryList(QDir::Files))
-            QFile::copy(QStringLiteral(V38_BENCH_SOURCE_DIR "/DefaultData/") + file, resources + "DefaultData/" + file);
+        for (const QString& file :
+             QDir(QStringLiteral(V38_BENCH_SOURCE_DIR "/DefaultData")).entryList(QDir::Files))
+            QFile::copy(QStringLiteral(V38_BENCH_SOURCE_DIR "/DefaultData/") + file,
+                        resources + "DefaultData/" + file);
         QFile::link(QStringLiteral(V38_BENCH_BINARY_DIR "/bin/skin"), resources + "skin");
         ::setenv("V38_DATA_HOME", (folder.path() + "/data").toUtf8().constData(), 1);
         ::setenv("V38_RESOURCE_DIR", resources.toUtf8().constData(), 1);
@@ -81,7 +83,8 @@ void BM_WindowAnswerWhileDevicesAttach(benchmark::State& state, bool replug) {
         const auto attachedAll = [&](int times) {
             for (DeviceKindIndex kind : kinds) {
                 const int entry = binding->list().entryOfKind(kind);
-                if (entry < 0 || binding->list().entry(static_cast<size_t>(entry)).device->attachCount() < times ||
+                if (entry < 0 ||
+                    binding->list().entry(static_cast<size_t>(entry)).device->attachCount() < times ||
                     !binding->list().entry(static_cast<size_t>(entry)).visible)
                     return false;
             }
@@ -108,7 +111,8 @@ void BM_WindowAnswerWhileDevicesAttach(benchmark::State& state, bool replug) {
                 QMetaObject::invokeMethod(
                     window.get(),
                     [&, asked] {
-                        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - asked).count();
+                        const double ms =
+                            std::chrono::duration<double, std::milli>(Clock::now() - asked).count();
                         std::lock_guard lock(mutex);
                         answers.push_back(ms);
                         --outstanding;
@@ -152,6 +156,9 @@ BENCHMARK_CAPTURE(BM_WindowAnswerWhileDevicesAttach, first_arrival, false)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(BM_WindowAnswerWhileDevicesAttach, replug, true)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_WindowAnswerWhileDevicesAttach, replug, true)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 #endif // V38_BENCH_GUI

@@ -75,8 +75,9 @@ DeviceList::~DeviceList() {
 // Sessions.
 
 DeviceSession* DeviceList::session(int entry) const {
-    return entry >= 0 && static_cast<size_t>(entry) < sessions_.size() ? sessions_[static_cast<size_t>(entry)].get()
-                                                                       : nullptr;
+    return entry >= 0 && static_cast<size_t>(entry) < sessions_.size()
+               ? sessions_[static_cast<size_t>(entry)].get()
+               : nullptr;
 }
 
 void DeviceList::stopSessions() {
@@ -272,7 +273,8 @@ CZelvixUSBDevice* DeviceList::createDevice(int row) {
 
     CZelvixUSBDevice* made = device.get();
     auto session = std::make_unique<DeviceSession>(
-        deviceThreadName("job", kindIndex), [this](DeviceSession::Notice notice) { deliverNotice(std::move(notice)); },
+        deviceThreadName("job", kindIndex),
+        [this](DeviceSession::Notice notice) { deliverNotice(std::move(notice)); },
         [made] { made->commandLink().cancelTransfers(); });
     powerPanels_.push_back(std::move(power));
     entries_.push_back(std::move(entry));
@@ -354,7 +356,8 @@ void DeviceList::attach(CZelvixUSBDevice& device, int row) {
             identity = std::move(identity)]() mutable {
         if (d->commandLink().openRoute(receiver ? LinkRoute::Receiver : LinkRoute::Cable, path, mode))
             // The window matches arrivals by identity: it takes the new one on its own thread.
-            s.notify(entryNotice(entry, gen, [d, identity = std::move(identity)] { d->setIdentity(identity); }));
+            s.notify(
+                entryNotice(entry, gen, [d, identity = std::move(identity)] { d->setIdentity(identity); }));
     });
     // Shown even when the open failed: the link stays closed and commands return 0 until the device
     // arrives again. Through the receiver the reachability check shows it.
@@ -412,7 +415,8 @@ void DeviceList::detach(CZelvixUSBDevice& device) {
     stopEntryTimers(entry);
     const bool receiverToo = isKeyboardOrMouse(device.deviceKindCode());
     CZelvixUSBDevice* d = &device;
-    sessions_[static_cast<size_t>(entry)]->post([d, receiverToo] { d->commandLink().closeRoutes(receiverToo); });
+    sessions_[static_cast<size_t>(entry)]->post(
+        [d, receiverToo] { d->commandLink().closeRoutes(receiverToo); });
     hideEntry(entry);
 }
 
@@ -435,7 +439,8 @@ void DeviceList::switchRoute(int row, bool toCable) {
 void DeviceList::switchRouteOnSession(DeviceSession& s, int entry, uint64_t gen, CZelvixUSBDevice& device,
                                       bool toCable, const std::string& path) {
     DeviceLink& link = device.commandLink();
-    const bool opened = link.switchRoute(toCable ? LinkRoute::Cable : LinkRoute::Receiver, path, toCable ? 1 : 2);
+    const bool opened =
+        link.switchRoute(toCable ? LinkRoute::Cable : LinkRoute::Receiver, path, toCable ? 1 : 2);
     s.notify(entryNotice(entry, gen, [this, entry, toCable, opened] {
         if (observer_)
             observer_->routeSwitched(entry, !toCable, opened);
@@ -461,7 +466,9 @@ void DeviceList::switchRouteOnSession(DeviceSession& s, int entry, uint64_t gen,
             debugOutput("获取2");
             refreshPowerState(device);
         }
-        s.notify(entryNotice(entry, gen, [this, entry] { startTimer(entry, kTimerReceiver, std::chrono::milliseconds(2000)); }));
+        s.notify(entryNotice(entry, gen, [this, entry] {
+            startTimer(entry, kTimerReceiver, std::chrono::milliseconds(2000));
+        }));
     } else {
         s.notify(entryNotice(entry, gen, [this, entry] {
             startTimer(entry, kTimerAttach, std::chrono::milliseconds(500));

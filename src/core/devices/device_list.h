@@ -172,8 +172,8 @@ private:
     DeviceSession::Notice entryNotice(int entry, uint64_t generation, std::function<void()> apply);
     void deliverNotice(DeviceSession::Notice notice);
     // The route switch's work on the session: tries of the receiver, the power block.
-    void switchRouteOnSession(DeviceSession& session, int entry, uint64_t generation, CZelvixUSBDevice& device,
-                              bool toCable, const std::string& path);
+    void switchRouteOnSession(DeviceSession& session, int entry, uint64_t generation,
+                              CZelvixUSBDevice& device, bool toCable, const std::string& path);
     void setNoDeviceNotice(bool shown);
     struct EntryState {
         bool visible;

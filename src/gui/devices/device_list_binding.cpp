@@ -272,7 +272,8 @@ void DeviceListBinding::entryCreated(int index) {
     }
     if (entry.devicePanelIndex >= 0) {
         DeviceSession* session = m_list->session(index);
-        QWidget* page = new DevicePage(entry.kindIndex, entry.device, stack, session ? &session->jobs() : nullptr);
+        QWidget* page =
+            new DevicePage(entry.kindIndex, entry.device, stack, session ? &session->jobs() : nullptr);
         stack->insertWidget(kFirstPage + entry.devicePanelIndex, page);
         if (m_pages.size() <= static_cast<size_t>(entry.devicePanelIndex))
             m_pages.resize(static_cast<size_t>(entry.devicePanelIndex) + 1);

@@ -37,7 +37,8 @@ const std::vector<const char*>& DevicePage::featureTabNames() {
 DevicePage::DevicePage(DeviceKindIndex kindIndex, CZelvixUSBDevice* device, QWidget* parent,
                        DeviceJobQueue* jobs)
     : QWidget(parent), m_kindIndex(kindIndex), m_device(device),
-      m_ownJobs(jobs ? nullptr : std::make_unique<DeviceJobQueue>("job:page")), m_jobs(jobs ? jobs : m_ownJobs.get()) {
+      m_ownJobs(jobs ? nullptr : std::make_unique<DeviceJobQueue>("job:page")),
+      m_jobs(jobs ? jobs : m_ownJobs.get()) {
     setObjectName(QLatin1String(deviceKind(kindIndex).pageClassName));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -264,9 +264,8 @@ TEST(AppOptions, TheCommandLine) {
     }
     std::ostringstream usage;
     printAppUsage(usage);
-    for (const char* word :
-         {"--screenshot FILE", "--sim-state DIR", "--latency MS", "--version", "share/v38-device",
-          "v38ctl doctor"}) {
+    for (const char* word : {"--screenshot FILE", "--sim-state DIR", "--latency MS", "--version",
+                             "share/v38-device", "v38ctl doctor"}) {
         EXPECT_NE(usage.str().find(word), std::string::npos) << word;
     }
 }

@@ -324,8 +324,8 @@ TEST_F(DeviceListBindingTest, ACableIntoAReceiverMouseSwitchesRouteAndKeepsTheEn
 } // namespace
 } // namespace v38
 
-#include "core/protocol/window_thread_check.h"
 #include "core/platform/window_messages.h"
+#include "core/protocol/window_thread_check.h"
 
 namespace v38 {
 namespace {
@@ -336,11 +336,12 @@ namespace {
 TEST_F(DeviceListBindingTest, AttachResyncAndPollsLeaveTheWindowsThreadFree) {
     const int before = windowThreadDeviceIoCount();
     backend->setLatency(std::chrono::milliseconds(1));
-    for (sim::Identity identity : {sim::Identity::Keyboard, sim::Identity::MouseReceiver, sim::Identity::MousePad,
-                                   sim::Identity::Headset})
+    for (sim::Identity identity : {sim::Identity::Keyboard, sim::Identity::MouseReceiver,
+                                   sim::Identity::MousePad, sim::Identity::Headset})
         ASSERT_TRUE(backend->plug(identity));
     const auto attachedAll = [&] {
-        for (DeviceKindIndex kind : {kKindIndexKeyboard, kKindIndexMouse, kKindIndexMousePad, kKindIndexHeadset}) {
+        for (DeviceKindIndex kind :
+             {kKindIndexKeyboard, kKindIndexMouse, kKindIndexMousePad, kKindIndexHeadset}) {
             const int entry = entryOf(kind);
             if (entry < 0 || binding->list().entry(static_cast<size_t>(entry)).device->attachCount() == 0)
                 return false;
