@@ -429,7 +429,6 @@ void DeviceList::switchRoute(int row, bool toCable) {
     // The cable row is the one that came or went; the receiver route uses its peer's path.
     std::string path = table_.path(static_cast<size_t>(toCable ? row : r.peerRow));
     ++linkGenerations_[static_cast<size_t>(entry)];
-    stopEntryTimers(entry);
     DeviceSession& s = *sessions_[static_cast<size_t>(entry)];
     s.post([this, &s, entry, gen = linkGeneration(entry), device, toCable, path] {
         switchRouteOnSession(s, entry, gen, *device, toCable, path);
@@ -768,12 +767,13 @@ void DeviceList::entryTimer(int index, int id) {
         s.post([device] { device->onDeviceReselected(); });
         break;
     case kTimerPower:
-        s.post([this, &s, device, index, gen] {
+        s.post([this, &s, device, index] {
             refreshPowerState(*device);
-            s.notify(entryNotice(index, gen, [this, index, device] {
-                if (device->hasReceiverVariant())
+            // The poll goes on across route switches (a new link generation); a detach stops it.
+            s.notify([this, index, device] {
+                if (device->hasReceiverVariant() && device->commandLink().isOpen())
                     startTimer(index, kTimerPower, milliseconds(5000));
-            }));
+            });
         });
         break;
     case kTimerReceiver:
