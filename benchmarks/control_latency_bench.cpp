@@ -153,12 +153,15 @@ void endSession() {
 }
 
 Session* session() {
-    if (!app) {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "v38_benchmarks";
-        static char* argv[] = {name, nullptr};
-        app = new QApplication(argc, argv);
+    if (!shared) {
+        // Another window benchmark of the run may have made the application object already.
+        if (!QCoreApplication::instance()) {
+            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            static int argc = 1;
+            static char name[] = "v38_benchmarks";
+            static char* argv[] = {name, nullptr};
+            app = new QApplication(argc, argv);
+        }
         shared = new Session;
         std::atexit(endSession);
     }

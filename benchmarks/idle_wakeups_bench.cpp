@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -130,7 +131,92 @@ void BM_WindowProcessorUse(benchmark::State& state, const char* devices, const c
     std::system((std::string("rm -rf ") + folder).c_str());
 }
 
+// Per thread name: processor ticks (user plus system) and voluntary context switches so far. Threads
+// of one name (Qt's, the input readers of two routes) are added up.
+struct ThreadUse {
+    long long ticks = 0;
+    long long wakeups = 0;
+};
+std::map<std::string, ThreadUse> threadUse(pid_t pid) {
+    std::map<std::string, ThreadUse> use;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(tasks.c_str());
+    if (!dir)
+        return use;
+    while (dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const std::string task = tasks + "/" + entry->d_name;
+        std::string name;
+        std::ifstream comm(task + "/comm");
+        if (!std::getline(comm, name))
+            continue;
+        ThreadUse& sum = use[name];
+        std::ifstream stat(task + "/stat");
+        std::string text;
+        if (std::getline(stat, text)) {
+            std::istringstream fields(text.substr(text.rfind(')') + 2));
+            std::string field;
+            for (int number = 3; number <= 15 && fields >> field; ++number)
+                if (number == 14 || number == 15)
+                    sum.ticks += std::atoll(field.c_str());
+        }
+        std::ifstream status(task + "/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                sum.wakeups += std::atoll(line.c_str() + line.find(':') + 1);
+    }
+    closedir(dir);
+    return use;
+}
+
+// Processor use (percent of one core) and wake-ups a second of each named thread of the program with
+// the default virtual set, shown or in the tray: who costs what.
+void BM_ThreadUse(benchmark::State& state, const char* hidden) {
+    char folder[] = "/tmp/v38-threads-XXXXXX";
+    if (!mkdtemp(folder)) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const double ticksPerSecond = static_cast<double>(sysconf(_SC_CLK_TCK));
+    for (auto _ : state) {
+        const pid_t pid = startWindow({"--simulate", hidden}, folder);
+        std::this_thread::sleep_for(kSettle);
+        const std::map<std::string, ThreadUse> before = threadUse(pid);
+        std::this_thread::sleep_for(kSample);
+        const std::map<std::string, ThreadUse> after = threadUse(pid);
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        if (before.empty() || after.empty()) {
+            state.SkipWithError("the window did not stay up");
+            break;
+        }
+        for (const auto& [name, now] : after) {
+            const auto was = before.find(name);
+            const ThreadUse start = was == before.end() ? ThreadUse{} : was->second;
+            const double cpu =
+                100.0 * static_cast<double>(now.ticks - start.ticks) / ticksPerSecond / kSample.count();
+            const double wakeups = static_cast<double>(now.wakeups - start.wakeups) / kSample.count();
+            if (cpu > 0 || wakeups > 0) {
+                state.counters[name + " cpu%"] = cpu;
+                state.counters[name + " wakeups/s"] = wakeups;
+            }
+        }
+    }
+    std::system((std::string("rm -rf ") + folder).c_str());
+}
+
 } // namespace
+
+BENCHMARK_CAPTURE(BM_ThreadUse, every_virtual_device_shown, "")
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ThreadUse, every_virtual_device_in_the_tray, "--hidden")
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 // The factory profiles of the keyboard and the mouse run moving effects: the window paints the
 // preview of both at display rate and their frames stream to the devices.

@@ -58,7 +58,7 @@ private:
     std::vector<std::shared_ptr<ProductFile>> products_;
     // Shared with the devices' listeners, which may still hold it while the store winds down.
     std::shared_ptr<SaveQueue> queue_;
-    WorkerThread saver_;
+    WorkerThread saver_{"sim:state"};
 };
 
 } // namespace v38::sim

@@ -1,6 +1,7 @@
 // Test fixture: the device list on virtual devices, with the window's messages handled on the test
 // thread through a recording queue, entry timers on a manual clock, and the capture logic run one
-// cycle at a time.
+// cycle at a time. The devices' sessions run on their own workers; each step waits for them and runs
+// their notices, so a step ends with everything it started done.
 #pragma once
 
 #include "core/devices/capture_thread.h"
@@ -16,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace v38::sim {
@@ -29,7 +32,19 @@ public:
     ~TestDevice() override { stopAllThreads(); }
 
     void onDeviceAttached() override { ++attached; }
-    void onDeviceReselected() override { ++reselected; }
+    void onDeviceReselected() override {
+        ++reselected;
+        writeProfile();
+    }
+    // Stands for a write of the device's profile (a resync adopts the device's record; a panel saves a
+    // change): it takes a while, and counts the writers at once.
+    void writeProfile() {
+        const int now = ++writers;
+        for (int most = mostWriters; now > most && !mostWriters.compare_exchange_weak(most, now);) {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        --writers;
+    }
     void refreshPowerState() override { ++powerRefreshes; }
     void onSyncRequest(DeviceKindCode kind, uint32_t usage) override {
         lastUsage = usage;
@@ -41,6 +56,8 @@ public:
     int reselected = 0;
     int powerRefreshes = 0;
     std::atomic<int> syncRequests{0};
+    std::atomic<int> writers{0};
+    std::atomic<int> mostWriters{0};
     std::atomic<uint32_t> lastUsage{0};
 };
 
@@ -88,11 +105,17 @@ protected:
     // One capture cycle; its sends run the handlers at once (this thread owns the queue).
     void scan() {
         capture->scanStep();
-        window.pump();
+        settle();
     }
     void run(std::chrono::milliseconds duration) {
         timers.runFor(clock, duration);
-        window.pump();
+        settle();
+    }
+    // Until the sessions are idle and no message (their notices among them) is left.
+    void settle() {
+        do
+            list->waitSessionsIdle();
+        while (window.pump() > 0);
     }
 
     std::vector<int> rows(uint32_t message) const {
@@ -124,7 +147,11 @@ protected:
         list->handleMessage(message.message, message.wParam, message.lParam);
         return intptr_t{0};
     }};
-    TimerQueue timers{clock, [this](const void* owner, int id) { list->timerFired(owner, id); }};
+    // A timer's work is done, and its follow-up timers started, at the time it fired.
+    TimerQueue timers{clock, [this](const void* owner, int id) {
+                          list->timerFired(owner, id);
+                          settle();
+                      }};
     RecordingObserver observer;
     std::unique_ptr<DeviceList> list;
     std::unique_ptr<CaptureThread> capture;

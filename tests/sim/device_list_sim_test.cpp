@@ -491,3 +491,67 @@ TEST_F(DeviceListSim, SyncRequestOnTheConsumerInterfaceSchedulesTheResynchronisa
 
 } // namespace
 } // namespace v38::sim
+
+#include "core/protocol/window_thread_check.h"
+
+#include <future>
+
+namespace v38::sim {
+namespace {
+
+// A resync the device asks for while a panel's write of the profile runs waits for it: both run on
+// the device's session, one after the other, never as two writers at once.
+TEST_F(DeviceListSim, AResyncAndAPanelWriteNeverWriteTheProfileAtOnce) {
+    backend->plug(Identity::Keyboard);
+    scan();
+    run(milliseconds(600));
+    TestDevice& kb = device(kKindIndexKeyboard);
+    DeviceSession* session = list->session(list->entryOfKind(kKindIndexKeyboard));
+    ASSERT_NE(session, nullptr);
+
+    std::promise<void> writing;
+    session->jobs().post([&] {
+        writing.set_value();
+        kb.writeProfile();
+    });
+    writing.get_future().wait();
+    window.post(wm::kStartEntryTimer, kKindIndexKeyboard, DeviceList::kTimerResync << 16 | 0);
+    window.pump();
+    run(milliseconds(1));
+    EXPECT_EQ(kb.reselected, 1);
+    EXPECT_EQ(kb.mostWriters.load(), 1);
+}
+
+// Attach, the receiver's tries after a route switch, the receiver and power polls: the reports are
+// exchanged on the session's worker, never on the thread that runs the list (the window's).
+TEST_F(DeviceListSim, TheListsThreadExchangesNoReportThroughAttachRouteSwitchesAndPolls) {
+    std::vector<std::string> breaches;
+    WindowThreadIoHandler previous =
+        setWindowThreadIoHandler([&](std::string_view what) { breaches.emplace_back(what); });
+    markWindowThread();
+
+    backend->plug(Identity::MouseReceiver);
+    scan();
+    run(milliseconds(600));
+    backend->plug(Identity::Mouse);
+    scan();
+    run(milliseconds(600));
+    backend->unplug(Identity::Mouse); // back to the receiver: its tries, then its polls
+    scan();
+    run(milliseconds(7000));
+    window.post(wm::kStartEntryTimer, kKindIndexMouse, DeviceList::kTimerResync << 16 | 0);
+    window.pump();
+    run(milliseconds(10));
+
+    clearWindowThreadMark();
+    setWindowThreadIoHandler(std::move(previous));
+    TestDevice& ms = device(kKindIndexMouse);
+    EXPECT_TRUE(ms.onReceiverRoute());
+    EXPECT_TRUE(entry(kKindIndexMouse).visible);
+    EXPECT_EQ(ms.reselected, 1);
+    EXPECT_GE(commandsTo(Identity::MouseReceiver, kCmdReceiverQuery), 4u);
+    EXPECT_TRUE(breaches.empty()) << breaches.front();
+}
+
+} // namespace
+} // namespace v38::sim

@@ -58,7 +58,7 @@ private:
     bool firstScanDone_ = false;
     bool enumerationFailed_ = false;
     std::chrono::milliseconds period_ = kPeriod;
-    WorkerThread worker_;
+    WorkerThread worker_{"capture"};
 };
 
 } // namespace v38

@@ -1,7 +1,8 @@
-// DeviceJobQueue: the device operations a window asks for, run one after another on a worker of
-// their own, so a slow device never holds up the window. Jobs run in the order they were posted; a
-// job that is queued when the queue stops is dropped (its device is going away), the running one ends
-// first. The worker waits on a condition variable and costs nothing while the queue is empty.
+// DeviceJobQueue: a device's serial executor. Its operations run one after another on a named worker
+// of their own ("job:keyboard"), so a slow device never holds up the window. Jobs run in the order
+// they were posted; a job that is queued when the queue stops is dropped (its device is going away),
+// the running one ends first. The worker waits on a condition variable and costs nothing while the
+// queue is empty.
 #pragma once
 
 #include "core/platform/worker_thread.h"
@@ -10,6 +11,8 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string>
+#include <thread>
 
 namespace v38 {
 
@@ -17,7 +20,8 @@ class DeviceJobQueue {
 public:
     using Job = std::function<void()>;
 
-    DeviceJobQueue() = default;
+    // name: the worker's thread name.
+    explicit DeviceJobQueue(std::string name = "job") : worker_(std::move(name)) {}
     ~DeviceJobQueue();
     DeviceJobQueue(const DeviceJobQueue&) = delete;
     DeviceJobQueue& operator=(const DeviceJobQueue&) = delete;
@@ -30,6 +34,13 @@ public:
     void waitIdle();
     // Drops the queued jobs, lets the running one end and joins the worker. Later posts are refused.
     void stop();
+    // Signals the stop and drops the queued jobs without joining; the running job sees stopToken().
+    void requestStop();
+    // Asked to stop: a job that waits (a pause between tries) ends early when this is set.
+    std::stop_token stopToken() const { return cancel_.get_token(); }
+    // True on the queue's own worker (a job that must not wait for its own queue).
+    bool onWorker() const;
+    bool stopped() const;
 
 private:
     void run(std::stop_token token);
@@ -40,6 +51,8 @@ private:
     std::deque<Job> jobs_;
     int running_ = 0;
     bool stopped_ = false;
+    std::thread::id workerId_;
+    std::stop_source cancel_;
     WorkerThread worker_;
 };
 

@@ -1,5 +1,7 @@
 #include "core/devices/device_list.h"
 
+#include "core/devices/session/thread_names.h"
+#include "core/operations/device_attach.h"
 #include "core/platform/debug_log.h"
 #include "core/platform/window_messages.h"
 
@@ -62,12 +64,81 @@ DeviceList::DeviceList(DeviceListContext context)
 }
 
 DeviceList::~DeviceList() {
+    stopSessions();
     if (context_.timers)
         for (const auto& entry : entries_)
             for (int id : {kTimerLightFrame, kTimerAttach, kTimerResync, kTimerPower, kTimerReceiver})
                 context_.timers->stopTimer(entry.get(), id);
     // Devices stop their threads before the entries and panels they point at go.
     devices_.clear();
+}
+
+// Sessions.
+
+DeviceSession* DeviceList::session(int entry) const {
+    return entry >= 0 && static_cast<size_t>(entry) < sessions_.size()
+               ? sessions_[static_cast<size_t>(entry)].get()
+               : nullptr;
+}
+
+void DeviceList::stopSessions() {
+    // Every session winds down together, then each is joined.
+    for (const auto& session : sessions_)
+        session->jobs().requestStop();
+    for (const auto& session : sessions_)
+        session->stop();
+}
+
+void DeviceList::waitSessionsIdle() {
+    for (const auto& session : sessions_)
+        session->waitIdle();
+}
+
+void DeviceList::deliverNotice(DeviceSession::Notice notice) {
+    bool wake;
+    {
+        std::lock_guard lock(noticeLock_);
+        wake = notices_.empty();
+        notices_.push_back(std::move(notice));
+    }
+    // One message wakes the window for all notices queued until it runs them.
+    if (wake && context_.window)
+        context_.window->post(wm::kDeviceNotices, 0, 0);
+}
+
+size_t DeviceList::runNotices() {
+    size_t ran = 0;
+    while (true) {
+        DeviceSession::Notice notice;
+        {
+            std::lock_guard lock(noticeLock_);
+            if (notices_.empty())
+                break;
+            notice = std::move(notices_.front());
+            notices_.pop_front();
+        }
+        notice();
+        ++ran;
+    }
+    return ran;
+}
+
+uint64_t DeviceList::linkGeneration(int entry) const {
+    return linkGenerations_.at(static_cast<size_t>(entry));
+}
+
+DeviceSession::Notice DeviceList::entryNotice(int entry, uint64_t generation, std::function<void()> apply) {
+    return [this, entry, generation, apply = std::move(apply)] {
+        if (linkGenerations_[static_cast<size_t>(entry)] == generation)
+            apply();
+    };
+}
+
+void DeviceList::requestPowerRefresh(int entry) {
+    DeviceSession* s = session(entry);
+    CZelvixUSBDevice* device = s ? entries_[static_cast<size_t>(entry)]->device : nullptr;
+    if (device && device->hasReceiverVariant())
+        s->post([device] { refreshPowerState(*device); });
 }
 
 bool DeviceList::createInitialDevices() {
@@ -94,6 +165,9 @@ bool DeviceList::handleMessage(uint32_t message, uintptr_t wParam, intptr_t lPar
                        std::chrono::milliseconds(lParam & 0xFFFF));
         return true;
     }
+    case wm::kDeviceNotices:
+        runNotices();
+        return true;
     case wm::kRefreshDevicePanel: {
         int entry = entryOfKind(kindIndexFromNumber(static_cast<long long>(wParam)));
         CZelvixUSBDevice* device = entry >= 0 ? entries_[static_cast<size_t>(entry)]->device : nullptr;
@@ -199,9 +273,15 @@ CZelvixUSBDevice* DeviceList::createDevice(int row) {
     device->bindPanelControls();
 
     CZelvixUSBDevice* made = device.get();
+    auto session = std::make_unique<DeviceSession>(
+        deviceThreadName("job", kindIndex),
+        [this](DeviceSession::Notice notice) { deliverNotice(std::move(notice)); },
+        [made] { made->commandLink().cancelTransfers(); });
     powerPanels_.push_back(std::move(power));
     entries_.push_back(std::move(entry));
     devices_.push_back(std::move(device));
+    sessions_.push_back(std::move(session));
+    linkGenerations_.push_back(0);
     families_[static_cast<size_t>(kindIndex)].push_back(made);
     if (observer_)
         observer_->entryCreated(static_cast<int>(entries_.size()) - 1);
@@ -264,13 +344,22 @@ void DeviceList::attach(CZelvixUSBDevice& device, int row) {
     SupportedInterface r = table_.row(static_cast<size_t>(row));
     bool receiver = isReceiverKind(r.kind);
     int mode = receiver ? 2 : isKeyboardOrMouse(r.kind) ? 1 : 0;
-    if (device.commandLink().openRoute(receiver ? LinkRoute::Receiver : LinkRoute::Cable, r.path, mode)) {
-        int identityRow = identityRowOf(row);
-        device.setIdentity(identityRow == row ? r : table_.row(static_cast<size_t>(identityRow)));
-    }
     int entry = entryOfDevice(&device);
     if (entry < 0)
         return;
+    const int identityRow = identityRowOf(row);
+    SupportedInterface identity = identityRow == row ? r : table_.row(static_cast<size_t>(identityRow));
+    ++linkGenerations_[static_cast<size_t>(entry)];
+    // The open runs in order with the device's other operations (a close still queued comes first).
+    DeviceSession& s = *sessions_[static_cast<size_t>(entry)];
+    CZelvixUSBDevice* d = &device;
+    s.post([this, &s, d, entry, gen = linkGeneration(entry), receiver, mode, path = r.path,
+            identity = std::move(identity)]() mutable {
+        if (d->commandLink().openRoute(receiver ? LinkRoute::Receiver : LinkRoute::Cable, path, mode))
+            // The window matches arrivals by identity: it takes the new one on its own thread.
+            s.notify(
+                entryNotice(entry, gen, [d, identity = std::move(identity)] { d->setIdentity(identity); }));
+    });
     // Shown even when the open failed: the link stays closed and commands return 0 until the device
     // arrives again. Through the receiver the reachability check shows it.
     if (!receiver)
@@ -318,10 +407,18 @@ void DeviceList::deviceRemoved(int row) {
 }
 
 void DeviceList::detach(CZelvixUSBDevice& device) {
-    device.commandLink().closeRoutes(isKeyboardOrMouse(device.deviceKindCode()));
     int entry = entryOfDevice(&device);
-    if (entry >= 0)
-        hideEntry(entry);
+    if (entry < 0)
+        return;
+    // Operations already queued run first and find the link closed after this one; the notices of
+    // jobs posted before it are dropped.
+    ++linkGenerations_[static_cast<size_t>(entry)];
+    stopEntryTimers(entry);
+    const bool receiverToo = isKeyboardOrMouse(device.deviceKindCode());
+    CZelvixUSBDevice* d = &device;
+    sessions_[static_cast<size_t>(entry)]->post(
+        [d, receiverToo] { d->commandLink().closeRoutes(receiverToo); });
+    hideEntry(entry);
 }
 
 void DeviceList::switchRoute(int row, bool toCable) {
@@ -332,36 +429,53 @@ void DeviceList::switchRoute(int row, bool toCable) {
         return;
     // The cable row is the one that came or went; the receiver route uses its peer's path.
     std::string path = table_.path(static_cast<size_t>(toCable ? row : r.peerRow));
-    DeviceLink& link = device->commandLink();
-    bool opened = link.switchRoute(toCable ? LinkRoute::Cable : LinkRoute::Receiver, path, toCable ? 1 : 2);
-    if (observer_)
-        observer_->routeSwitched(entry, !toCable, opened);
+    ++linkGenerations_[static_cast<size_t>(entry)];
+    DeviceSession& s = *sessions_[static_cast<size_t>(entry)];
+    s.post([this, &s, entry, gen = linkGeneration(entry), device, toCable, path] {
+        switchRouteOnSession(s, entry, gen, *device, toCable, path);
+    });
+}
+
+void DeviceList::switchRouteOnSession(DeviceSession& s, int entry, uint64_t gen, CZelvixUSBDevice& device,
+                                      bool toCable, const std::string& path) {
+    DeviceLink& link = device.commandLink();
+    const bool opened =
+        link.switchRoute(toCable ? LinkRoute::Cable : LinkRoute::Receiver, path, toCable ? 1 : 2);
+    s.notify(entryNotice(entry, gen, [this, entry, toCable, opened] {
+        if (observer_)
+            observer_->routeSwitched(entry, !toCable, opened);
+    }));
     if (!opened)
         return;
 
     if (!toCable) {
-        if (device->hasReceiverVariant()) {
+        if (device.hasReceiverVariant()) {
             const Clock::TimePoint started = clock_.now();
             for (int attempt = 1; attempt <= kReceiverTries; ++attempt) {
                 if (link.ReceiverQuery())
                     break;
                 // A receiver that does not answer at all costs a full time-out per try: stop once the
-                // tries have taken as long as the quick refusals would, or the window freezes for minutes.
+                // tries have taken as long as the quick refusals would.
                 if (clock_.now() - started >= kReceiverTries * kReceiverRetryPause)
                     break;
-                clock_.sleepFor(kReceiverRetryPause);
+                if (!s.pause(clock_, kReceiverRetryPause))
+                    return;
                 if (attempt < kReceiverTries)
                     debugOutput("获取2.4G模式失败");
             }
             debugOutput("获取2");
-            refreshPowerState(*device);
+            refreshPowerState(device);
         }
-        startTimer(entry, kTimerReceiver, std::chrono::milliseconds(2000));
+        s.notify(entryNotice(entry, gen, [this, entry] {
+            startTimer(entry, kTimerReceiver, std::chrono::milliseconds(2000));
+        }));
     } else {
-        startTimer(entry, kTimerAttach, std::chrono::milliseconds(500));
-        sendEntryVisibility(entries_[static_cast<size_t>(entry)]->kindIndex, true);
-        if (device->hasReceiverVariant())
-            refreshPowerState(*device);
+        s.notify(entryNotice(entry, gen, [this, entry] {
+            startTimer(entry, kTimerAttach, std::chrono::milliseconds(500));
+            sendEntryVisibility(entries_[static_cast<size_t>(entry)]->kindIndex, true);
+        }));
+        if (device.hasReceiverVariant())
+            refreshPowerState(device);
     }
 }
 
@@ -579,6 +693,12 @@ void DeviceList::startTimer(int entry, int id, std::chrono::milliseconds delay) 
         context_.timers->startTimer(entries_[static_cast<size_t>(entry)].get(), id, delay);
 }
 
+void DeviceList::stopEntryTimers(int entry) {
+    if (context_.timers)
+        for (int id : {kTimerAttach, kTimerResync, kTimerPower, kTimerReceiver})
+            context_.timers->stopTimer(entries_[static_cast<size_t>(entry)].get(), id);
+}
+
 void DeviceList::timerFired(const void* owner, int id) {
     for (size_t i = 0; i < entries_.size(); ++i)
         if (entries_[i].get() == owner) {
@@ -596,29 +716,46 @@ void DeviceList::entryTimer(int index, int id) {
         context_.timers->stopTimer(&entry, id);
     if (!device)
         return;
-    DeviceLink& link = device->commandLink();
+    DeviceSession& s = *sessions_[static_cast<size_t>(index)];
+    const uint64_t gen = linkGeneration(index);
     using std::chrono::milliseconds;
 
     switch (id) {
     case kTimerAttach:
-        if (device->onReceiverRoute() && link.isOpen()) {
-            if (!isReceiverLinked(*device)) {
-                if (entry.visible)
-                    sendEntryVisibility(entry.kindIndex, false);
-                startTimer(index, kTimerAttach, milliseconds(3000));
-                return;
+        s.post([this, &s, device, index, gen] {
+            // The attach sequence v38ctl runs too: the receiver's reach, then the family's attach.
+            DeviceLink& link = device->commandLink();
+            const bool throughReceiver = device->onReceiverRoute() && link.isOpen();
+            const AttachOutcome outcome = runDeviceAttach(*device);
+            if (throughReceiver) {
+                const bool linked = outcome.result != kAttachUnreachable;
+                s.notify(entryNotice(index, gen, [this, index, linked] {
+                    const DeviceEntry& e = *entries_[static_cast<size_t>(index)];
+                    if (!linked) {
+                        if (e.visible)
+                            sendEntryVisibility(e.kindIndex, false);
+                        startTimer(index, kTimerAttach, milliseconds(3000));
+                    } else {
+                        sendEntryVisibility(e.kindIndex, true);
+                    }
+                }));
+                if (!linked)
+                    return;
             }
-            sendEntryVisibility(entry.kindIndex, true);
-        }
-        device->onDeviceAttached();
-        device->noteAttached();
-        startTimer(index, kTimerLightFrame, milliseconds(16));
-        if (device->hasReceiverVariant() && link.isOpen())
-            startTimer(index, kTimerPower, milliseconds(50));
-        if (device->onReceiverRoute() && link.isOpen())
-            startTimer(index, kTimerReceiver, milliseconds(2000));
+            const bool open = link.isOpen();
+            const bool receiver = device->onReceiverRoute();
+            s.notify(entryNotice(index, gen, [this, index, device, open, receiver] {
+                startTimer(index, kTimerLightFrame, milliseconds(16));
+                if (device->hasReceiverVariant() && open)
+                    startTimer(index, kTimerPower, milliseconds(50));
+                if (receiver && open)
+                    startTimer(index, kTimerReceiver, milliseconds(2000));
+            }));
+        });
         break;
-    case kTimerLightFrame:
+    case kTimerLightFrame: {
+        // The frame is built here and streamed by the device's own sender: no device I/O.
+        DeviceLink& link = device->commandLink();
         device->sendLightFrame();
         if (entry.selected && device->repaintRequest() && device->previewShown())
             device->lights().requestRepaint();
@@ -627,32 +764,45 @@ void DeviceList::entryTimer(int index, int id) {
             if (std::optional<milliseconds> delay = device->nextLightFrameDelay())
                 startTimer(index, kTimerLightFrame, *delay);
         break;
+    }
     case kTimerResync:
-        device->onDeviceReselected();
+        s.post([device] { device->onDeviceReselected(); });
         break;
     case kTimerPower:
-        refreshPowerState(*device);
-        if (device->hasReceiverVariant())
-            startTimer(index, kTimerPower, milliseconds(5000));
+        s.post([this, &s, device, index] {
+            refreshPowerState(*device);
+            // The poll goes on across route switches (a new link generation); a detach stops it.
+            s.notify([this, index, device] {
+                if (device->hasReceiverVariant() && device->commandLink().isOpen())
+                    startTimer(index, kTimerPower, milliseconds(5000));
+            });
+        });
         break;
     case kTimerReceiver:
-        if (device->onReceiverRoute()) {
-            if (isReceiverLinked(*device)) {
-                if (!entry.visible) {
-                    sendEntryVisibility(entry.kindIndex, true);
-                    if (device->hasReceiverVariant())
-                        refreshPowerState(*device);
-                    debugOutput("2.4gcesvdfherhue  12312423 123342341");
+        s.post([this, &s, device, index, gen] {
+            const bool receiver = device->onReceiverRoute();
+            const bool open = device->commandLink().isOpen();
+            const bool linked = receiver && isReceiverLinked(*device);
+            s.notify(entryNotice(index, gen, [this, index, device, receiver, open, linked] {
+                const DeviceEntry& e = *entries_[static_cast<size_t>(index)];
+                if (receiver) {
+                    if (linked) {
+                        if (!e.visible) {
+                            sendEntryVisibility(e.kindIndex, true);
+                            requestPowerRefresh(index);
+                            debugOutput("2.4gcesvdfherhue  12312423 123342341");
+                        }
+                    } else if (e.visible) {
+                        sendEntryVisibility(e.kindIndex, false);
+                        debugOutput("2.4gcesvdfherhue");
+                    }
+                } else if (open) {
+                    debugOutput("2.4gcesvdfherhue  12312423");
                 }
-            } else if (entry.visible) {
-                sendEntryVisibility(entry.kindIndex, false);
-                debugOutput("2.4gcesvdfherhue");
-            }
-        } else if (link.isOpen()) {
-            debugOutput("2.4gcesvdfherhue  12312423");
-        }
-        if (device->onReceiverRoute() && link.isOpen())
-            startTimer(index, kTimerReceiver, milliseconds(3000));
+                if (receiver && open)
+                    startTimer(index, kTimerReceiver, milliseconds(3000));
+            }));
+        });
         break;
     default:
         break;

@@ -1,8 +1,11 @@
 // DeviceList: the window's list of supported devices. It holds the working interface table, the
-// device objects by family, one entry per device kind and the power panels; it runs the arrival and
-// removal handlers (opening and closing links, handing input interfaces to the devices, switching a
-// device between cable and receiver) and the entry timers. It lives on the window's thread and tells
-// an observer what changed; the window draws it.
+// device objects by family with one session each, one entry per device kind and the power panels; it
+// runs the arrival and removal handlers (handing input interfaces to the devices, having links opened,
+// closed and switched between cable and receiver) and the entry timers. It lives on the window's
+// thread and never talks to a device there: every device operation runs on the device's session, and
+// what the window must learn (entry visibility, follow-up timers, the route switched) comes back as the
+// session's notices, run on the window's thread (message kDeviceNotices, or runNotices). It tells an
+// observer what changed; the window draws it.
 #pragma once
 
 #include "core/devices/device_entry.h"
@@ -11,6 +14,7 @@
 #include "core/devices/entry_timers.h"
 #include "core/devices/interface_table.h"
 #include "core/devices/power_panel.h"
+#include "core/devices/session/device_session.h"
 #include "core/devices/zelvix_usb_device.h"
 #include "core/hid/hid_backend.h"
 #include "core/platform/clock.h"
@@ -20,8 +24,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -129,6 +135,18 @@ public:
     size_t powerPanelCount() const { return powerPanels_.size(); }
     PowerPanel& powerPanel(size_t index) { return *powerPanels_.at(index); }
 
+    // The session of an entry's device, on which every operation on the device runs; null for none.
+    DeviceSession* session(int entry) const;
+    // Has the entry's power block read on its session (the battery shown when an entry appears).
+    void requestPowerRefresh(int entry);
+    // Runs the notices the sessions handed back, on the owner's thread; how many ran.
+    size_t runNotices();
+    // Waits until no session has work queued or running (tests, and the window's settled checks).
+    void waitSessionsIdle();
+    // Signal, cancel, join every session; queued operations are dropped. Before the pages let go of
+    // the devices and before the devices go.
+    void stopSessions();
+
 private:
     // The role 0 row of the same vendor, product and kind as row.
     static int commandRowOf(int row);
@@ -146,6 +164,16 @@ private:
     void showEntry(int index);
     void sendEntryVisibility(DeviceKindIndex kindIndex, bool show);
     void startTimer(int entry, int id, std::chrono::milliseconds delay);
+    void stopEntryTimers(int entry);
+    // A notice about an entry, dropped when the entry's link changed (detach, attach, route switch)
+    // after the job that sent it was posted.
+    // Read on the window's thread when a job is posted; the job hands it back with its notices.
+    uint64_t linkGeneration(int entry) const;
+    DeviceSession::Notice entryNotice(int entry, uint64_t generation, std::function<void()> apply);
+    void deliverNotice(DeviceSession::Notice notice);
+    // The route switch's work on the session: tries of the receiver, the power block.
+    void switchRouteOnSession(DeviceSession& session, int entry, uint64_t generation,
+                              CZelvixUSBDevice& device, bool toCable, const std::string& path);
     void setNoDeviceNotice(bool shown);
     struct EntryState {
         bool visible;
@@ -164,6 +192,12 @@ private:
     std::vector<std::unique_ptr<DeviceEntry>> entries_;
     std::vector<std::unique_ptr<PowerPanel>> powerPanels_;
     std::vector<std::unique_ptr<CZelvixUSBDevice>> devices_;
+    // One per device, same index; stopped before the devices go.
+    std::vector<std::unique_ptr<DeviceSession>> sessions_;
+    // Per entry: bumped when its link is opened, closed or switched.
+    std::vector<uint64_t> linkGenerations_;
+    std::mutex noticeLock_;
+    std::deque<DeviceSession::Notice> notices_;
     std::array<std::vector<CZelvixUSBDevice*>, kDeviceKindCount> families_;
     bool noDeviceNotice_ = true;
     int deviceTab_ = 0;

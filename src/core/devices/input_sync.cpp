@@ -1,5 +1,7 @@
 #include "core/devices/input_sync.h"
 
+#include "core/devices/session/thread_names.h"
+
 #include "core/platform/debug_log.h"
 
 #include <algorithm>
@@ -76,7 +78,8 @@ void InputSync::close(DeviceKindCode kind) {
 void InputSync::startThread(DeviceKindCode kind) {
     stopThread(kind);
     size_t index = slotOf(kind);
-    slots_[index].thread.start([this, index, kind](std::stop_token token) { loop(token, index, kind); });
+    slots_[index].thread.start(deviceThreadName("input", kindIndexOfKindCode(kind)),
+                               [this, index, kind](std::stop_token token) { loop(token, index, kind); });
 }
 
 WorkerThread::StopResult InputSync::stopThread(DeviceKindCode kind) {

@@ -1,6 +1,7 @@
 #include "core/devices/lighting_part.h"
 
 #include "core/devices/entry_timers.h"
+#include "core/devices/session/thread_names.h"
 #include "core/devices/zelvix_usb_device.h"
 #include "core/platform/debug_log.h"
 
@@ -26,7 +27,9 @@ LightingPart::LightingPart(CZelvixUSBDevice& device, DeviceLighting& lighting)
           if (failures > 0 && failures <= kResendTries && link.isOpen())
               device_.requestEntryTimer(entry_timer::kLightFrame, kResendAfterFailure);
           return result;
-      }) {}
+      }) {
+    frameSender_.setThreadName(deviceThreadName("send", device_.kindIndex()));
+}
 
 LightingPart::~LightingPart() {
     stopThreads();
@@ -46,7 +49,8 @@ void LightingPart::setFrameHandler(FrameHandler handler) {
 
 void LightingPart::startLightThread() {
     stopLightThread();
-    lightThread_.start([this](std::stop_token token) { runLightThread(token); });
+    lightThread_.start(deviceThreadName("light", device_.kindIndex()),
+                       [this](std::stop_token token) { runLightThread(token); });
 }
 
 WorkerThread::StopResult LightingPart::stopLightThread() {

@@ -113,7 +113,7 @@ private:
 
     std::atomic<uint64_t> wakeCount_{0};
     std::atomic<int> pendingClicks_{0};
-    WorkerThread thread_;
+    WorkerThread thread_{"light"};
 };
 
 } // namespace v38

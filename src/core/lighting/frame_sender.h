@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace v38 {
@@ -41,6 +42,8 @@ public:
     FrameSender& operator=(const FrameSender&) = delete;
 
     void start();
+    // The worker's name from its next start ("send:mouse").
+    void setThreadName(std::string name) { worker_.setName(std::move(name)); }
     WorkerThread::StopResult stop();
     bool running() const { return worker_.running(); }
 
@@ -61,7 +64,7 @@ private:
     bool hasPending_ = false;
     bool sending_ = false;
     Counts counts_;
-    WorkerThread worker_;
+    WorkerThread worker_{"send"};
 };
 
 } // namespace v38

@@ -36,6 +36,9 @@ constexpr uint32_t kDevicesInaccessible = 3345;
 // Posted by a device's worker thread when what its panels show changed (an onboard profile switch):
 // the window has the device refresh its panels on the user-interface thread. wParam the kind index.
 constexpr uint32_t kRefreshDevicePanel = 3346;
+// Posted by a device session's worker when notices wait for the window (results of attach, resync,
+// polls and route switches); the device list runs them on the window's thread. No parameters.
+constexpr uint32_t kDeviceNotices = 3347;
 // Stand-in number of the registered instance message, for windows that do not register their own.
 constexpr uint32_t kAppInstanceDefault = 0xC000;
 

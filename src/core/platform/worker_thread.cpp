@@ -2,6 +2,8 @@
 
 #include <condition_variable>
 
+#include <pthread.h>
+
 namespace v38 {
 
 bool waitForStop(std::stop_token token, std::chrono::milliseconds duration) {
@@ -12,6 +14,13 @@ bool waitForStop(std::stop_token token, std::chrono::milliseconds duration) {
     return token.stop_requested();
 }
 
+void nameThisThread(std::string_view name) {
+    if (name.empty())
+        return;
+    const std::string cut(name.substr(0, kThreadNameMax));
+    pthread_setname_np(pthread_self(), cut.c_str());
+}
+
 WorkerThread::~WorkerThread() {
     stop();
 }
@@ -20,7 +29,8 @@ void WorkerThread::start(std::function<void(std::stop_token)> body) {
     stop();
     auto state = std::make_shared<State>();
     state_ = state;
-    thread_ = std::jthread([state, body = std::move(body)](std::stop_token token) {
+    thread_ = std::jthread([state, name = name_, body = std::move(body)](std::stop_token token) {
+        nameThisThread(name);
         body(token);
         std::lock_guard lock(state->mutex);
         state->done = true;

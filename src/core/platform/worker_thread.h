@@ -8,6 +8,8 @@
 #include <memory>
 #include <mutex>
 #include <stop_token>
+#include <string>
+#include <string_view>
 #include <thread>
 
 namespace v38 {
@@ -15,17 +17,31 @@ namespace v38 {
 // Waits up to the given time for a stop request; true when the stop was requested.
 bool waitForStop(std::stop_token token, std::chrono::milliseconds duration);
 
+// Names the calling thread as /proc, top -H and debuggers show it ("job:keyboard"); the kernel keeps
+// at most 15 characters, so a longer name is cut.
+void nameThisThread(std::string_view name);
+constexpr size_t kThreadNameMax = 15;
+
 class WorkerThread {
 public:
     enum class StopResult { NotRunning, Ended, Late };
 
-    WorkerThread() = default;
+    // name: the thread's name (see nameThisThread); empty leaves the process's name.
+    explicit WorkerThread(std::string name = {}) : name_(std::move(name)) {}
     ~WorkerThread();
     WorkerThread(const WorkerThread&) = delete;
     WorkerThread& operator=(const WorkerThread&) = delete;
 
-    // Starts the body on a new thread, stopping the running one first.
+    // Starts the body on a new thread named name(), stopping the running one first.
     void start(std::function<void(std::stop_token)> body);
+    // The same under another name, kept for later starts.
+    void start(std::string name, std::function<void(std::stop_token)> body) {
+        name_ = std::move(name);
+        start(std::move(body));
+    }
+    const std::string& name() const { return name_; }
+    // Takes effect at the next start.
+    void setName(std::string name) { name_ = std::move(name); }
     // Signals the stop without waiting, so several workers can wind down together before their joins.
     void requestStop() {
         if (thread_.joinable())
@@ -46,6 +62,7 @@ private:
         bool done = false;
     };
 
+    std::string name_;
     std::shared_ptr<State> state_;
     std::jthread thread_;
 };

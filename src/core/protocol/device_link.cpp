@@ -1,6 +1,7 @@
 #include "core/protocol/device_link.h"
 
 #include "core/platform/debug_log.h"
+#include "core/protocol/window_thread_check.h"
 
 #include <algorithm>
 #include <chrono>
@@ -33,6 +34,12 @@ void tracePacket(const char* title, const uint8_t* packet) {
         }
         debugOutput(text);
     }
+}
+
+std::string commandName(uint8_t code) {
+    char text[24];
+    std::snprintf(text, sizeof text, "command 0x%02x", code);
+    return text;
 }
 
 class BusyScope {
@@ -91,6 +98,7 @@ int DeviceLink::run(const uint8_t* request, size_t requestLength, uint8_t* answe
     std::lock_guard transaction(ioLock_);
     if (!open_)
         return kLinkFailed;
+    checkDeviceIoThread(commandName(packet[3]));
     bool receiver = receiverMode_;
     HidChannel& channel = receiver ? receiver_ : wired_;
     uint32_t timeout = receiver ? kReceiverTimeoutMs : kWiredTimeoutMs;
@@ -323,6 +331,13 @@ void DeviceLink::closeRoutes(bool receiverToo) {
     wired_.close();
     if (receiverToo)
         receiver_.close();
+}
+
+void DeviceLink::cancelTransfers() {
+    // Not under the I/O lock: the transfer holding it is the one to cut short.
+    open_ = false;
+    wired_.close();
+    receiver_.close();
 }
 
 } // namespace v38

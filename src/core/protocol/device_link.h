@@ -89,6 +89,9 @@ public:
     bool switchRoute(LinkRoute to, const std::string& path, int mode);
     // Closes the cable channel, and the receiver channel too when asked.
     void closeRoutes(bool receiverToo);
+    // Closes both channels at once, cutting a blocked transfer short (its owner is stopping); the link
+    // stays closed until a route is opened again.
+    void cancelTransfers();
 
     bool isOpen() const { return open_.load(); }
     bool receiverMode() const { return receiverMode_.load(); }

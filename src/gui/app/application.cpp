@@ -3,6 +3,7 @@
 #include "core/hid/hid_backend.h"
 #include "core/platform/debug_log.h"
 #include "core/platform/file_io.h"
+#include "core/protocol/window_thread_check.h"
 #include "gui/app/language_settings.h"
 #include "gui/app/main_wnd.h"
 #include "gui/app/message_bus.h"
@@ -59,6 +60,17 @@ bool parseAppOptions(const QStringList& arguments, AppOptions& options, QString&
                 error = "--screenshot needs a file name";
                 return false;
             }
+        } else if (arg == "--latency" || arg.startsWith("--latency=")) {
+            const bool separate = arg == "--latency";
+            const QString value =
+                separate ? (i + 1 < arguments.size() ? arguments[++i] : QString()) : arg.mid(10);
+            bool isNumber = false;
+            const double ms = value.toDouble(&isNumber);
+            if (!isNumber || !(ms >= 0) || ms > 10000) {
+                error = "--latency takes milliseconds from 0 to 10000";
+                return false;
+            }
+            options.latencyMicroseconds = static_cast<int>(ms * 1000);
         } else if (arg == "--hidden") {
             options.hidden = true;
         } else if (arg == "--page" || arg == "--language" || arg.startsWith("--page=") ||
@@ -81,11 +93,16 @@ bool parseAppOptions(const QStringList& arguments, AppOptions& options, QString&
         error = "--sim-state needs --simulate";
         return false;
     }
+    if (options.latencyMicroseconds && !options.simulate) {
+        error = "--latency needs --simulate";
+        return false;
+    }
     return true;
 }
 
 void printAppUsage(std::ostream& out) {
-    out << "Usage: v38-device [--simulate[=DEVICES] [--sim-state DIR]] [--page KIND[:FEATURE]]\n"
+    out << "Usage: v38-device [--simulate[=DEVICES] [--sim-state DIR] [--latency MS]]\n"
+           "                  [--page KIND[:FEATURE]]\n"
            "                  [--language LANG] [--hidden] [--screenshot FILE] [--help] [--version]\n"
            "\n"
            "Configures V38 keyboards, mice, mouse pads and headsets: lighting, key functions, macros,\n"
@@ -100,6 +117,8 @@ void printAppUsage(std::ostream& out) {
            "  --sim-state DIR       (with --simulate) keep the virtual devices' memory in the folder DIR\n"
            "                        (created when missing): loaded at start, saved after each completed\n"
            "                        write and when the program ends, so settings survive a restart\n"
+           "  --latency MS          (with --simulate) time each virtual report takes, in milliseconds\n"
+           "                        (0 to 10000), to try the window with the timing of real devices\n"
            "  --page KIND[:FEATURE] open on the page of a device kind (keyboard, mouse, mousepad,\n"
            "                        headset) and one of its features (light, key, macro, system,\n"
            "                        cursor, voice, magic, virtual; recoil: the mouse's recoil panel;\n"
@@ -149,7 +168,8 @@ bool installSimulation(const AppOptions& options, const SimulationInstaller& ins
                        SimulationKeeper& keeper) {
     std::string error = "--simulate: virtual devices are not part of this build";
     SimulationRequest request{options.simulateList.toStdString(),
-                              QFile::encodeName(options.simStateFolder).toStdString()};
+                              QFile::encodeName(options.simStateFolder).toStdString(),
+                              options.latencyMicroseconds};
     if (installer && installer(request, keeper, error))
         return true;
     std::cerr << "v38-device: " << error << "\n";
@@ -203,6 +223,8 @@ int runApplication(int argc, char** argv, const SimulationInstaller& simulation)
     }
 
     QApplication app(argc, argv);
+    // Device I/O must never run here: the link layer reports any exchange on this thread.
+    markWindowThread();
     QApplication::setApplicationName("V38 Device");
     QApplication::setOrganizationName("V38 Device");
     QApplication::setApplicationVersion(QStringLiteral(V38_VERSION));
@@ -253,6 +275,8 @@ int runApplication(int argc, char** argv, const SimulationInstaller& simulation)
         window->show();
         app.exec();
         exitCode = window->exitCode();
+        // The loop has ended: the devices' own shutdown steps may run here.
+        clearWindowThreadMark();
 
         // 10. Shutdown: the window (its workers were stopped before the loop ended), then the
         // virtual devices' memory is saved, then the bus name, then the fonts in reverse order.

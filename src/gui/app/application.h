@@ -17,8 +17,9 @@ struct AppOptions {
     bool help = false;
     bool version = false;
     bool simulate = false;
-    QString simulateList;   // empty: the default virtual devices
-    QString simStateFolder; // empty: the virtual devices forget what was written
+    QString simulateList;        // empty: the default virtual devices
+    QString simStateFolder;      // empty: the virtual devices forget what was written
+    int latencyMicroseconds = 0; // --latency: the time each virtual report takes
     QString screenshotPath;
     QString page;        // "KIND[:FEATURE]": the device page (and feature tab) shown first
     QString language;    // "en", "cn" or a language name: the language of this run (not saved)
@@ -37,8 +38,9 @@ constexpr size_t kMaxStyleSheetBytes = 256 * 1024;
 bool readStyleSheet(const QString& path, QString& sheet, QString& problem);
 
 struct SimulationRequest {
-    std::string list;        // --simulate list; empty: the default set
-    std::string stateFolder; // --sim-state folder; empty: nothing is kept between runs
+    std::string list;            // --simulate list; empty: the default set
+    std::string stateFolder;     // --sim-state folder; empty: nothing is kept between runs
+    int latencyMicroseconds = 0; // --latency, in microseconds: the time each virtual report takes
 };
 // Whatever keeps the virtual devices' memory; the program releases it after the window's workers
 // stopped, and releasing it saves the memory.

@@ -7,6 +7,7 @@
 #include "sim/sim_state_store.h"
 #include "sim/simulation.h"
 
+#include <chrono>
 #include <iostream>
 
 int main(int argc, char** argv) {
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
             }
             std::shared_ptr<v38::sim::VirtualHidBackend> backend =
                 v38::sim::makeSimulation(identities, models);
+            backend->setLatency(std::chrono::microseconds(request.latencyMicroseconds));
             if (!request.stateFolder.empty()) {
                 std::shared_ptr<v38::sim::SimStateStore> state = v38::sim::SimStateStore::open(
                     request.stateFolder,

@@ -24,6 +24,7 @@ struct DeviceListHooks {
     std::function<void(qintptr kindIndex, qintptr show)> entryVisibility;         // message 3331
     std::function<void(qintptr kindIndex, qintptr idAndDelay)> entryTimerRequest; // message 3344
     std::function<void()> devicesInaccessible;                                    // message 3345
+    std::function<void()> deviceNotices;                                          // message 3347
     std::function<int()> connectedDeviceCount;
     // The window was hidden (to the tray or minimised) or shown again: LED previews stop or resume.
     std::function<void(bool hidden)> windowHidden;

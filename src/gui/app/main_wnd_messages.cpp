@@ -211,6 +211,10 @@ bool CMainWnd::handleWhileActive(const WindowMessage& m, qintptr& result) {
         if (deviceList.devicesInaccessible)
             deviceList.devicesInaccessible();
         return true;
+    case wm::kDeviceNotices:
+        if (deviceList.deviceNotices)
+            deviceList.deviceNotices();
+        return true;
     case wm::kActiveSlot:
     case wm::kPowerByte:
     case wm::kFamilyReserved:

@@ -11,9 +11,22 @@ bool WorkerSlots::start(int slot, Body body, Cancel cancel) {
     if (m_stopped || slot < 0 || slot >= kSlotCount || !body || m_slots[slot].worker)
         return false;
     m_slots[slot].cancel = std::move(cancel);
-    m_slots[slot].worker = std::make_unique<WorkerThread>();
+    m_slots[slot].worker = std::make_unique<WorkerThread>(threadName(slot));
     m_slots[slot].worker->start(std::move(body));
     return true;
+}
+
+std::string WorkerSlots::threadName(int slot) {
+    switch (slot) {
+    case kCaptureSlot:
+        return "capture";
+    case kAudioDaemonSlot:
+        return "audio:watch";
+    case kSyncLightSlot:
+        return "light:sync";
+    default:
+        return "worker:" + std::to_string(slot);
+    }
 }
 
 bool WorkerSlots::isStarted(int slot) const {

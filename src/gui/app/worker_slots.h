@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <stop_token>
+#include <string>
 
 namespace v38 {
 
@@ -34,6 +35,8 @@ public:
     // cancel releases the worker's blocking call; it may be called from any thread.
     bool start(int slot, Body body, Cancel cancel = {});
     bool isStarted(int slot) const;
+    // The name a slot's thread carries ("capture", "light:sync", "worker:5").
+    static std::string threadName(int slot);
     // Signals every slot, cancels every blocking call, then joins each started worker.
     void stopAll();
     bool stopped() const;

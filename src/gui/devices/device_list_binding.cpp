@@ -61,6 +61,8 @@ DeviceListBinding::~DeviceListBinding() {
     }
     m_timers->stopAll();
     m_capture.reset();
+    // No device operation runs while the pages let go of the devices.
+    m_list->stopSessions();
     // The pages go with the window; the devices must not reach them afterwards.
     for (const QPointer<QWidget>& page : m_pages)
         if (auto* devicePage = qobject_cast<DevicePage*>(page.data()))
@@ -86,6 +88,7 @@ void DeviceListBinding::installHooks() {
         m_list->handleMessage(wm::kStartEntryTimer, static_cast<uintptr_t>(wParam), lParam);
     };
     hooks.devicesInaccessible = [this] { refreshAccessNotice(); };
+    hooks.deviceNotices = [this] { m_list->runNotices(); };
     hooks.connectedDeviceCount = [this] { return m_list->visibleEntryCount(); };
     hooks.windowHidden = [this](bool hidden) { m_list->setWindowHidden(hidden); };
     hooks.scrollEntries = [this](int step) {
@@ -268,7 +271,9 @@ void DeviceListBinding::entryCreated(int index) {
         power->showPanel(panel);
     }
     if (entry.devicePanelIndex >= 0) {
-        QWidget* page = new DevicePage(entry.kindIndex, entry.device, stack);
+        DeviceSession* session = m_list->session(index);
+        QWidget* page =
+            new DevicePage(entry.kindIndex, entry.device, stack, session ? &session->jobs() : nullptr);
         stack->insertWidget(kFirstPage + entry.devicePanelIndex, page);
         if (m_pages.size() <= static_cast<size_t>(entry.devicePanelIndex))
             m_pages.resize(static_cast<size_t>(entry.devicePanelIndex) + 1);
@@ -297,8 +302,8 @@ void DeviceListBinding::refreshEntry(int index) {
     option->showEntry(entry);
     option->setVisible(entry.visible);
     // The battery panel is filled at once instead of after the entry's first power timer.
-    if (appears && entry.device && entry.device->hasReceiverVariant())
-        refreshPowerState(*entry.device);
+    if (appears)
+        m_list->requestPowerRefresh(index);
     LanguageTexts::current().apply(option);
 }
 

@@ -34,8 +34,11 @@ const std::vector<const char*>& DevicePage::featureTabNames() {
     return names;
 }
 
-DevicePage::DevicePage(DeviceKindIndex kindIndex, CZelvixUSBDevice* device, QWidget* parent)
-    : QWidget(parent), m_kindIndex(kindIndex), m_device(device) {
+DevicePage::DevicePage(DeviceKindIndex kindIndex, CZelvixUSBDevice* device, QWidget* parent,
+                       DeviceJobQueue* jobs)
+    : QWidget(parent), m_kindIndex(kindIndex), m_device(device),
+      m_ownJobs(jobs ? nullptr : std::make_unique<DeviceJobQueue>("job:page")),
+      m_jobs(jobs ? jobs : m_ownJobs.get()) {
     setObjectName(QLatin1String(deviceKind(kindIndex).pageClassName));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -79,8 +82,12 @@ DevicePage::~DevicePage() {
 }
 
 void DevicePage::detachDevice() {
-    // The panels' operations still queued are dropped; the running one ends before the device goes.
-    m_jobs.stop();
+    // The panels' operations queued on a queue of the page's own are dropped; on the device's
+    // session the operations already asked run first, so none reaches a listener dropped below.
+    if (m_ownJobs)
+        m_ownJobs->stop();
+    else if (m_device)
+        m_jobs->waitIdle();
     if (m_keyPicture)
         m_keyPicture->detach();
     if (m_device) {
@@ -117,7 +124,7 @@ void DevicePage::buildFeatureTabs(QWidget* row) {
 }
 
 QWidget* DevicePage::panelOrPlaceholder(const char* name, QWidget* parent) {
-    DevicePanelContext context{this, m_kindIndex, m_device, &m_jobs};
+    DevicePanelContext context{this, m_kindIndex, m_device, m_jobs};
     if (QWidget* panel = createDevicePanel(QLatin1String(name), context, parent)) {
         panel->setObjectName(QLatin1String(name));
         return panel;

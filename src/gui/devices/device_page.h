@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 class QStackedWidget;
@@ -34,7 +35,10 @@ public:
     // The feature tabs in page-type order (type = index + 1).
     static const std::vector<const char*>& featureTabNames();
 
-    DevicePage(DeviceKindIndex kindIndex, CZelvixUSBDevice* device, QWidget* parent = nullptr);
+    // jobs: the device session's executor, on which the panels run their device operations (in order
+    // with the list's attach, resync and polls); null for a page without a device.
+    DevicePage(DeviceKindIndex kindIndex, CZelvixUSBDevice* device, QWidget* parent = nullptr,
+               DeviceJobQueue* jobs = nullptr);
     ~DevicePage() override;
 
     DeviceKindIndex kindIndex() const { return m_kindIndex; }
@@ -50,8 +54,9 @@ public:
     const std::vector<CDeviceKeyButtonUI*>& pictureButtons() const { return m_buttons; }
 
     KeyPictureView* keyPictureView() const { return m_keyPicture; }
-    // The queue on which the page's panels run their device operations, in the order asked.
-    DeviceJobQueue& jobs() { return m_jobs; }
+    // The queue on which the page's panels run their device operations, in the order asked: the
+    // device session's (a page without a session has one of its own, which no device uses).
+    DeviceJobQueue& jobs() { return *m_jobs; }
 
     // Shows the page of a type as its feature tab does; a type without a tab of the kind (the recoil
     // patterns' page type of the mouse) keeps the feature tab that is checked.
@@ -82,7 +87,8 @@ private:
     CSelectPanelUI* m_picturePanel = nullptr;
     std::vector<CDeviceKeyButtonUI*> m_buttons;
     KeyPictureView* m_keyPicture = nullptr;
-    DeviceJobQueue m_jobs;
+    std::unique_ptr<DeviceJobQueue> m_ownJobs;
+    DeviceJobQueue* m_jobs;
 };
 
 } // namespace v38

@@ -1,5 +1,6 @@
 #include "tools/v38-uhid/uhid_server.h"
 
+#include "core/platform/worker_thread.h"
 #include "sim/device_layout.h"
 
 #include <linux/uhid.h>
@@ -154,7 +155,10 @@ bool UhidServer::start(const std::function<int()>& openNode, std::string& error)
     }
     for (auto& device : devices_)
         for (size_t h = 0; h < device->handles.size(); ++h)
-            readers_.emplace_back([this, d = device.get(), h] { readInputs(*d, h); });
+            readers_.emplace_back([this, d = device.get(), h] {
+                nameThisThread(std::string("sim:") + sim::identityName(d->identity));
+                readInputs(*d, h);
+            });
     return true;
 }
 

@@ -196,6 +196,9 @@ int runDevices(const std::vector<std::string>& args, std::ostream& out, std::ost
         // This thread owns the window queue, so the capture logic's messages are handled at once.
         session.capture->scanStep();
         session.window.pump();
+        // The links open on the devices' sessions: the list is read once they are done.
+        session.list->waitSessionsIdle();
+        session.window.pump();
         listDevices(*session.list, out);
         if (session.list->interfaces().attachedRows().empty())
             err << "v38ctl: no supported device found\n";

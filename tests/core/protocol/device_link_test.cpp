@@ -1,6 +1,7 @@
 #include "core/protocol/device_link.h"
 
 #include "core/platform/debug_log.h"
+#include "core/protocol/window_thread_check.h"
 #include "fakes/scripted_hid_backend.h"
 
 #include <gtest/gtest.h>
@@ -460,6 +461,39 @@ TEST_F(DeviceLinkTest, CloseFromAnotherThreadReleasesABlockedTransaction) {
     waiting.join();
     EXPECT_EQ(result.load(), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
+}
+
+} // namespace
+} // namespace v38
+
+namespace v38 {
+namespace {
+
+// Every exchange checks its thread: on the window's the breach is counted and reported, elsewhere (and
+// where a test plays the device's worker) it is not. The link still does what it was asked.
+TEST_F(DeviceLinkTest, AnExchangeOnTheWindowsThreadIsReported) {
+    ASSERT_NO_FATAL_FAILURE(openRoute(1));
+    backend->setResponder([](const Report& written) { return std::vector<Report>{makeAnswer(written[3])}; });
+    std::vector<std::string> reported;
+    WindowThreadIoHandler previous =
+        setWindowThreadIoHandler([&](std::string_view what) { reported.emplace_back(what); });
+    markWindowThread();
+    const int before = windowThreadDeviceIoCount();
+
+    EXPECT_EQ(link.beginSequence(), kLinkOk);
+    {
+        AllowDeviceIoOnWindowThread allowed;
+        EXPECT_EQ(link.beginSequence(), kLinkOk);
+    }
+    std::thread worker([&] { EXPECT_EQ(link.beginSequence(), kLinkOk); });
+    worker.join();
+
+    clearWindowThreadMark();
+    EXPECT_EQ(link.beginSequence(), kLinkOk);
+    setWindowThreadIoHandler(std::move(previous));
+    EXPECT_EQ(windowThreadDeviceIoCount(), before + 1);
+    EXPECT_EQ(reported, std::vector<std::string>{"command 0x01"});
+    EXPECT_EQ(backend->writeCount(), 4u);
 }
 
 } // namespace

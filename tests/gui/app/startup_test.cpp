@@ -243,21 +243,29 @@ TEST(AppOptions, TheCommandLine) {
     EXPECT_EQ(kept.simStateFolder, "/tmp/state");
     ASSERT_TRUE(parseAppOptions({"--sim-state=s", "--simulate=mouse"}, kept, error));
     EXPECT_EQ(kept.simStateFolder, "s");
+    AppOptions slow;
+    ASSERT_TRUE(parseAppOptions({"--simulate", "--latency", "1.5"}, slow, error));
+    EXPECT_EQ(slow.latencyMicroseconds, 1500);
+    ASSERT_TRUE(parseAppOptions({"--latency=2", "--simulate=mouse"}, slow, error));
+    EXPECT_EQ(slow.latencyMicroseconds, 2000);
     AppOptions version;
     ASSERT_TRUE(parseAppOptions({"--version"}, version, error));
     EXPECT_TRUE(version.version);
     for (const QStringList& bad :
          {QStringList{"--screenshot"}, QStringList{"--bogus"}, QStringList{"--screenshot="},
           QStringList{"--simulate="}, QStringList{"--simulate= "}, QStringList{"--sim-state", "/tmp/state"},
-          QStringList{"--simulate", "--sim-state"}, QStringList{"--simulate", "--sim-state="}}) {
+          QStringList{"--simulate", "--sim-state"}, QStringList{"--simulate", "--sim-state="},
+          QStringList{"--latency", "1"}, QStringList{"--simulate", "--latency"},
+          QStringList{"--simulate", "--latency", "-1"}, QStringList{"--simulate", "--latency=10001"},
+          QStringList{"--simulate", "--latency", "fast"}}) {
         AppOptions rejected;
         EXPECT_FALSE(parseAppOptions(bad, rejected, error)) << bad.join(' ').toStdString();
         EXPECT_FALSE(error.isEmpty());
     }
     std::ostringstream usage;
     printAppUsage(usage);
-    for (const char* word :
-         {"--screenshot FILE", "--sim-state DIR", "--version", "share/v38-device", "v38ctl doctor"}) {
+    for (const char* word : {"--screenshot FILE", "--sim-state DIR", "--latency MS", "--version",
+                             "share/v38-device", "v38ctl doctor"}) {
         EXPECT_NE(usage.str().find(word), std::string::npos) << word;
     }
 }

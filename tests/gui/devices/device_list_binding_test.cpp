@@ -325,3 +325,41 @@ TEST_F(DeviceListBindingTest, ACableIntoAReceiverMouseSwitchesRouteAndKeepsTheEn
 
 } // namespace
 } // namespace v38
+
+#include "core/platform/window_messages.h"
+#include "core/protocol/window_thread_check.h"
+
+namespace v38 {
+namespace {
+
+// Every virtual device attaches (its records read, its profile adopted), is asked to resynchronise,
+// and its power and receiver polls run, each report taking 1 ms: the window's thread exchanges none
+// of them, and keeps answering meanwhile.
+TEST_F(DeviceListBindingTest, AttachResyncAndPollsLeaveTheWindowsThreadFree) {
+    const int before = windowThreadDeviceIoCount();
+    backend->setLatency(std::chrono::milliseconds(1));
+    for (sim::Identity identity : {sim::Identity::Keyboard, sim::Identity::MouseReceiver,
+                                   sim::Identity::MousePad, sim::Identity::Headset})
+        ASSERT_TRUE(backend->plug(identity));
+    const auto attachedAll = [&] {
+        for (DeviceKindIndex kind :
+             {kKindIndexKeyboard, kKindIndexMouse, kKindIndexMousePad, kKindIndexHeadset}) {
+            const int entry = entryOf(kind);
+            if (entry < 0 || binding->list().entry(static_cast<size_t>(entry)).device->attachCount() == 0)
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(attachedAll, kWaitMs));
+    for (DeviceKindIndex kind : {kKindIndexKeyboard, kKindIndexMouse, kKindIndexMousePad, kKindIndexHeadset})
+        window->messageSink().post(wm::kStartEntryTimer, static_cast<uintptr_t>(kind),
+                                   DeviceList::kTimerResync << 16 | 0);
+    QTest::qWait(2500); // the resyncs, the power polls (50 ms, then 5 s) and the receiver's (2 s)
+    binding->list().waitSessionsIdle();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(windowThreadDeviceIoCount(), before);
+    EXPECT_TRUE(entryShown(kKindIndexMouse));
+}
+
+} // namespace
+} // namespace v38

@@ -71,7 +71,11 @@ protected:
         device = std::make_unique<CZelvixKeyboardDevice>(std::move(setup));
         ASSERT_TRUE(
             device->commandLink().openRoute(LinkRoute::Cable, sim::commandPath(sim::Identity::Keyboard), 1));
-        ASSERT_EQ(device->attachLayout(), kLinkOk);
+        // Read on the device's queue, as the device's session does at attach.
+        int attached = 0;
+        jobs.post([&] { attached = device->attachLayout(); });
+        jobs.waitIdle();
+        ASSERT_EQ(attached, kLinkOk);
 
         auto* layout = new QVBoxLayout(&host);
         devices = new QWidget(&host);

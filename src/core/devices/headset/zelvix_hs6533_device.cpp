@@ -2,6 +2,7 @@
 
 #include "core/audio/process_audio_conf_lib.h"
 #include "core/devices/mousepad/pad_record_link.h"
+#include "core/devices/session/thread_names.h"
 #include "core/lighting/default_light_names.h"
 #include "core/lighting/keyboard_light_names.h"
 #include "core/platform/data_folders.h"
@@ -34,6 +35,7 @@ CZelvixHS6533Device::CZelvixHS6533Device(std::shared_ptr<AudioConfLib> audio, De
     : CZelvixUSBDevice(std::move(setup)), lighting_(kKindIndexHeadset, kHeadsetLedCount, clock()),
       ledSender_([this](const uint8_t* rgb, size_t size) { return writeLedReports(rgb, size / 3); }),
       valueList_(keyboardEffectCodes()), audio_(std::move(audio)) {
+    ledSender_.setThreadName(deviceThreadName("send", kKindIndexHeadset));
     profileName_ = currentProfileName();
     profile_.setDefaultProfilePath(defaultProfilePath());
     profile_.setProfilePath(defaultProfilePath());
