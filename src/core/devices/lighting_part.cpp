@@ -27,8 +27,14 @@ LightingPart::LightingPart(CZelvixUSBDevice& device, DeviceLighting& lighting)
           if (failures > 0 && failures <= kResendTries && link.isOpen())
               device_.requestEntryTimer(entry_timer::kLightFrame, kResendAfterFailure);
           return result;
-      }) {
-    frameSender_.setThreadName(deviceThreadName("send", device_.kindIndex()));
+      }) {}
+
+std::string LightingPart::threadName(std::string_view role) const {
+    // The headset's set-up carries no kind index; its identity does.
+    const DeviceKindIndex kind = device_.kindIndex() != kKindIndexNone
+                                     ? device_.kindIndex()
+                                     : kindIndexOfKindCode(device_.identity().kind);
+    return deviceThreadName(role, kind);
 }
 
 LightingPart::~LightingPart() {
@@ -49,8 +55,7 @@ void LightingPart::setFrameHandler(FrameHandler handler) {
 
 void LightingPart::startLightThread() {
     stopLightThread();
-    lightThread_.start(deviceThreadName("light", device_.kindIndex()),
-                       [this](std::stop_token token) { runLightThread(token); });
+    lightThread_.start(threadName("light"), [this](std::stop_token token) { runLightThread(token); });
 }
 
 WorkerThread::StopResult LightingPart::stopLightThread() {
@@ -71,8 +76,10 @@ bool LightingPart::streamsFrames() const {
 }
 
 void LightingPart::offerFrame(const uint8_t* bytes, size_t size) {
-    if (!frameSender_.running())
+    if (!frameSender_.running()) {
+        frameSender_.setThreadName(threadName("send"));
         frameSender_.start();
+    }
     frameSender_.offer(bytes, size);
 }
 

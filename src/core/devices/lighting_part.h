@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <functional>
 #include <stop_token>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace v38 {
@@ -66,6 +68,8 @@ public:
     void noteLightsChanged() { failedFramesInRow_ = 0; }
 
 private:
+    // "light:headset", "send:mouse": the role and the device's kind.
+    std::string threadName(std::string_view role) const;
     void runLightThread(std::stop_token token);
 
     CZelvixUSBDevice& device_;
