@@ -1,7 +1,7 @@
 #include "gui/settings/keyboard_system_panel.h"
 
 #include "core/devices/device_job_queue.h"
-#include "core/devices/keyboard/zelvix_keyboard_device.h"
+#include "core/devices/zelvix_usb_device.h"
 #include "core/operations/operation_table.h"
 #include "gui/devices/device_panels.h"
 #include "gui/settings/profile_watch.h"
@@ -66,9 +66,9 @@ void setChecked(KeyboardSystemPanel& panel, const QString& name, bool on) {
 
 } // namespace
 
-KeyboardSystemPanel::KeyboardSystemPanel(CZelvixKeyboardDevice* keyboard, DeviceJobQueue* jobs,
-                                         QWidget* parent)
-    : PanelBase(parent), m_keyboard(keyboard), m_jobs(jobs) {
+KeyboardSystemPanel::KeyboardSystemPanel(CZelvixUSBDevice* keyboard, KeyboardSystemAbility* system,
+                                         DeviceJobQueue* jobs, QWidget* parent)
+    : PanelBase(parent), m_keyboard(keyboard), m_system(system), m_jobs(jobs) {
     loadLayout(QStringLiteral("KeyboardSystem"));
     addRoutes(kRoutes);
     showRepeatDelay(0);
@@ -81,12 +81,13 @@ void KeyboardSystemPanel::changeSetting(const char* setting, int value) {
     if (name == "repeat-delay")
         showRepeatDelay(value);
     QPointer<KeyboardSystemPanel> self(this);
-    CZelvixKeyboardDevice* keyboard = m_keyboard;
-    m_jobs->post([self, keyboard, setting, value] {
+    CZelvixUSBDevice* keyboard = m_keyboard;
+    KeyboardSystemAbility* system = m_system;
+    m_jobs->post([self, keyboard, system, setting, value] {
         // The operation "v38ctl set keyboard" runs, with the same value.
         OperationOutcome outcome;
         const int result = runOperation(*keyboard, setting, OperationValues().set(0, value), outcome);
-        const KeyboardSystemSettings now = keyboard->systemSettings();
+        const KeyboardSystemSettings now = system->systemSettings();
         QMetaObject::invokeMethod(
             self.data(),
             [self, result, now] {
@@ -101,9 +102,9 @@ void KeyboardSystemPanel::changeSetting(const char* setting, int value) {
 
 void KeyboardSystemPanel::refresh() {
     QPointer<KeyboardSystemPanel> self(this);
-    CZelvixKeyboardDevice* keyboard = m_keyboard;
-    m_jobs->post([self, keyboard] {
-        const KeyboardSystemSettings now = keyboard->systemSettings();
+    KeyboardSystemAbility* system = m_system;
+    m_jobs->post([self, system] {
+        const KeyboardSystemSettings now = system->systemSettings();
         QMetaObject::invokeMethod(
             self.data(),
             [self, now] {
@@ -157,10 +158,10 @@ void KeyboardSystemPanel::resetRepeatInput() {
 }
 
 QWidget* makeKeyboardSystemPanel(const DevicePanelContext& context, QWidget* parent) {
-    auto* keyboard = dynamic_cast<CZelvixKeyboardDevice*>(context.device);
-    if (!keyboard || !context.jobs)
+    auto* system = abilityOf<KeyboardSystemAbility>(context.device);
+    if (!system || !context.jobs)
         return nullptr;
-    auto* panel = new KeyboardSystemPanel(keyboard, context.jobs, parent);
+    auto* panel = new KeyboardSystemPanel(context.device, system, context.jobs, parent);
     new ProfileWatch(context, panel, [panel] { panel->refresh(); });
     return panel;
 }

@@ -2,7 +2,8 @@
 
 #include "core/devices/device_job_queue.h"
 #include "core/devices/mouse/mouse_mode_record.h"
-#include "core/devices/mouse/zelvix_mouse_device.h"
+#include "core/devices/mouse/mouse_operations.h"
+#include "core/devices/zelvix_usb_device.h"
 #include "core/operations/operation_table.h"
 #include "gui/controls/colour_chooser.h"
 #include "gui/devices/device_panels.h"
@@ -61,7 +62,7 @@ void repolish(QWidget* widget) {
 
 } // namespace
 
-MouseDpiPanel::MouseDpiPanel(CZelvixMouseDevice* mouse, DeviceJobQueue* jobs, QWidget* parent)
+MouseDpiPanel::MouseDpiPanel(CZelvixUSBDevice* mouse, DeviceJobQueue* jobs, QWidget* parent)
     : PanelBase(parent), m_mouse(mouse), m_jobs(jobs) {
     loadLayout(QStringLiteral("MouseSettings"));
     addRoutes(kRoutes);
@@ -74,7 +75,7 @@ MouseDpiPanel::MouseDpiPanel(CZelvixMouseDevice* mouse, DeviceJobQueue* jobs, QW
 
 void MouseDpiPanel::run(const char* setting, const OperationValues& values, const char* refusedTextId) {
     QPointer<MouseDpiPanel> self(this);
-    CZelvixMouseDevice* mouse = m_mouse;
+    CZelvixUSBDevice* mouse = m_mouse;
     m_jobs->post([self, mouse, setting, values, refusedTextId] {
         // The operation "v38ctl set mouse" runs, with the same values.
         OperationOutcome outcome;
@@ -98,7 +99,7 @@ void MouseDpiPanel::run(const char* setting, const OperationValues& values, cons
 
 void MouseDpiPanel::refresh() {
     QPointer<MouseDpiPanel> self(this);
-    CZelvixMouseDevice* mouse = m_mouse;
+    CZelvixUSBDevice* mouse = m_mouse;
     m_jobs->post([self, mouse] {
         const MouseSettingsSnapshot now = takeMouseSettingsSnapshot(*mouse);
         QMetaObject::invokeMethod(
@@ -229,8 +230,8 @@ void MouseDpiPanel::showSnapshot(const MouseSettingsSnapshot& snapshot) {
 }
 
 QWidget* makeMouseDpiPanel(const DevicePanelContext& context, QWidget* parent) {
-    auto* mouse = dynamic_cast<CZelvixMouseDevice*>(context.device);
-    if (!mouse || !context.jobs)
+    CZelvixUSBDevice* mouse = context.device;
+    if (!abilityOf<DpiAbility>(mouse) || !context.jobs)
         return nullptr;
     auto* panel = new MouseDpiPanel(mouse, context.jobs, parent);
     new ProfileWatch(context, panel, [panel] { panel->refresh(); });

@@ -3,7 +3,7 @@
 #include "core/operations/operation_table.h"
 
 #include "core/devices/device_job_queue.h"
-#include "core/devices/mouse/zelvix_mouse_device.h"
+#include "core/devices/zelvix_usb_device.h"
 #include "gui/devices/device_panels.h"
 #include "gui/settings/profile_watch.h"
 #include "gui/settings/setting_status.h"
@@ -86,8 +86,9 @@ constexpr Route<MouseSystemPanel> kRoutes[] = {
 
 } // namespace
 
-MouseSystemPanel::MouseSystemPanel(CZelvixMouseDevice* mouse, DeviceJobQueue* jobs, QWidget* parent)
-    : PanelBase(parent), m_mouse(mouse), m_jobs(jobs) {
+MouseSystemPanel::MouseSystemPanel(CZelvixUSBDevice* mouse, MouseSystemAbility* system, DeviceJobQueue* jobs,
+                                   QWidget* parent)
+    : PanelBase(parent), m_mouse(mouse), m_system(system), m_jobs(jobs) {
     loadLayout(QStringLiteral("MouseSystem"));
     addRoutes(kRoutes);
     for (const SliderControl& control : kSliders)
@@ -102,13 +103,14 @@ MouseSystemPanel::MouseSystemPanel(CZelvixMouseDevice* mouse, DeviceJobQueue* jo
 void MouseSystemPanel::changeSetting(MousePointerField field, int value) {
     showSliderValue(field, value);
     QPointer<MouseSystemPanel> self(this);
-    CZelvixMouseDevice* mouse = m_mouse;
-    m_jobs->post([self, mouse, field, value] {
+    CZelvixUSBDevice* mouse = m_mouse;
+    MouseSystemAbility* system = m_system;
+    m_jobs->post([self, mouse, system, field, value] {
         // The operation "v38ctl set mouse" runs, with the same value.
         OperationOutcome outcome;
         const int result =
             runOperation(*mouse, operationName(field), OperationValues().set(0, value), outcome);
-        const MouseSystemSettings now = mouse->mouseSettings();
+        const MouseSystemSettings now = system->mouseSettings();
         QMetaObject::invokeMethod(
             self.data(),
             [self, result, now] {
@@ -127,9 +129,9 @@ void MouseSystemPanel::changeSetting(MousePointerField field, int value) {
 
 void MouseSystemPanel::refresh() {
     QPointer<MouseSystemPanel> self(this);
-    CZelvixMouseDevice* mouse = m_mouse;
-    m_jobs->post([self, mouse] {
-        const MouseSystemSettings now = mouse->mouseSettings();
+    MouseSystemAbility* system = m_system;
+    m_jobs->post([self, system] {
+        const MouseSystemSettings now = system->mouseSettings();
         QMetaObject::invokeMethod(
             self.data(),
             [self, now] {
@@ -175,10 +177,10 @@ void MouseSystemPanel::showSettings(const MouseSystemSettings& settings) {
 }
 
 QWidget* makeMouseSystemPanel(const DevicePanelContext& context, QWidget* parent) {
-    auto* mouse = dynamic_cast<CZelvixMouseDevice*>(context.device);
-    if (!mouse || !context.jobs)
+    auto* system = abilityOf<MouseSystemAbility>(context.device);
+    if (!system || !context.jobs)
         return nullptr;
-    auto* panel = new MouseSystemPanel(mouse, context.jobs, parent);
+    auto* panel = new MouseSystemPanel(context.device, system, context.jobs, parent);
     new ProfileWatch(context, panel, [panel] { panel->refresh(); });
     return panel;
 }

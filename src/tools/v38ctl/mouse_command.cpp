@@ -5,7 +5,6 @@
 #include "tools/v38ctl/attached_device.h"
 
 #include "core/devices/mouse/mouse_operations.h"
-#include "core/devices/mouse/zelvix_mouse_device.h"
 #include "core/operations/operation_table.h"
 
 #include <algorithm>
