@@ -4,6 +4,7 @@
 #include "core/devices/zelvix_usb_device.h"
 #include "core/operations/operation_table.h"
 #include "gui/devices/device_panels.h"
+#include "gui/settings/panel_job.h"
 #include "gui/settings/profile_watch.h"
 #include "gui/settings/setting_status.h"
 #include "gui/ui/language_texts.h"
@@ -80,39 +81,27 @@ void KeyboardSystemPanel::changeSetting(const char* setting, int value) {
         showRepeatRate(value);
     if (name == "repeat-delay")
         showRepeatDelay(value);
-    QPointer<KeyboardSystemPanel> self(this);
     CZelvixUSBDevice* keyboard = m_keyboard;
     KeyboardSystemAbility* system = m_system;
-    m_jobs->post([self, keyboard, system, setting, value] {
-        // The operation "v38ctl set keyboard" runs, with the same value.
-        OperationOutcome outcome;
-        const int result = runOperation(*keyboard, setting, OperationValues().set(0, value), outcome);
-        const KeyboardSystemSettings now = system->systemSettings();
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, result, now] {
-                if (!self)
-                    return;
-                self->showSettings(now);
-                showSettingResult(self->findControlAs<QLabel>(QStringLiteral("system_status_label")), result);
-            },
-            Qt::QueuedConnection);
-    });
+    postPanelJob(
+        this, *m_jobs,
+        [keyboard, system, setting, value] {
+            // The operation "v38ctl set keyboard" runs, with the same value.
+            OperationOutcome outcome;
+            const int result = runOperation(*keyboard, setting, OperationValues().set(0, value), outcome);
+            return std::pair(result, system->systemSettings());
+        },
+        [](KeyboardSystemPanel& panel, const std::pair<int, KeyboardSystemSettings>& answer) {
+            panel.showSettings(answer.second);
+            showSettingResult(panel.findControlAs<QLabel>(QStringLiteral("system_status_label")), answer.first);
+        });
 }
 
 void KeyboardSystemPanel::refresh() {
-    QPointer<KeyboardSystemPanel> self(this);
     KeyboardSystemAbility* system = m_system;
-    m_jobs->post([self, system] {
-        const KeyboardSystemSettings now = system->systemSettings();
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, now] {
-                if (self)
-                    self->showSettings(now);
-            },
-            Qt::QueuedConnection);
-    });
+    postPanelJob(
+        this, *m_jobs, [system] { return system->systemSettings(); },
+        [](KeyboardSystemPanel& panel, const KeyboardSystemSettings& now) { panel.showSettings(now); });
 }
 
 void KeyboardSystemPanel::showEvent(QShowEvent* event) {

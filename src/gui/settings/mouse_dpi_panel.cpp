@@ -7,6 +7,7 @@
 #include "core/operations/operation_table.h"
 #include "gui/controls/colour_chooser.h"
 #include "gui/devices/device_panels.h"
+#include "gui/settings/panel_job.h"
 #include "gui/settings/profile_watch.h"
 #include "gui/settings/setting_status.h"
 
@@ -74,42 +75,31 @@ MouseDpiPanel::MouseDpiPanel(CZelvixUSBDevice* mouse, DeviceJobQueue* jobs, QWid
 }
 
 void MouseDpiPanel::run(const char* setting, const OperationValues& values, const char* refusedTextId) {
-    QPointer<MouseDpiPanel> self(this);
     CZelvixUSBDevice* mouse = m_mouse;
-    m_jobs->post([self, mouse, setting, values, refusedTextId] {
-        // The operation "v38ctl set mouse" runs, with the same values.
-        OperationOutcome outcome;
-        runOperation(*mouse, setting, values, outcome);
-        const MouseSettingsSnapshot now = takeMouseSettingsSnapshot(*mouse);
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, outcome, now, refusedTextId] {
-                if (!self)
-                    return;
-                self->showSnapshot(now);
-                auto* status = self->findControlAs<QLabel>(QStringLiteral("dpi_status_label"));
-                if (outcome.steps.empty())
-                    showSettingRefused(status, refusedTextId);
-                else
-                    showSettingResult(status, outcome.steps.front().result);
-            },
-            Qt::QueuedConnection);
-    });
+    postPanelJob(
+        this, *m_jobs,
+        [mouse, setting, values] {
+            // The operation "v38ctl set mouse" runs, with the same values.
+            OperationOutcome outcome;
+            runOperation(*mouse, setting, values, outcome);
+            return std::pair(outcome, takeMouseSettingsSnapshot(*mouse));
+        },
+        [refusedTextId](MouseDpiPanel& panel, const std::pair<OperationOutcome, MouseSettingsSnapshot>& answer) {
+            const OperationOutcome& outcome = answer.first;
+            panel.showSnapshot(answer.second);
+            auto* status = panel.findControlAs<QLabel>(QStringLiteral("dpi_status_label"));
+            if (outcome.steps.empty())
+                showSettingRefused(status, refusedTextId);
+            else
+                showSettingResult(status, outcome.steps.front().result);
+        });
 }
 
 void MouseDpiPanel::refresh() {
-    QPointer<MouseDpiPanel> self(this);
     CZelvixUSBDevice* mouse = m_mouse;
-    m_jobs->post([self, mouse] {
-        const MouseSettingsSnapshot now = takeMouseSettingsSnapshot(*mouse);
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, now] {
-                if (self)
-                    self->showSnapshot(now);
-            },
-            Qt::QueuedConnection);
-    });
+    postPanelJob(
+        this, *m_jobs, [mouse] { return takeMouseSettingsSnapshot(*mouse); },
+        [](MouseDpiPanel& panel, const MouseSettingsSnapshot& now) { panel.showSnapshot(now); });
 }
 
 void MouseDpiPanel::showEvent(QShowEvent* event) {

@@ -5,6 +5,7 @@
 #include "core/devices/device_job_queue.h"
 #include "core/devices/zelvix_usb_device.h"
 #include "gui/devices/device_panels.h"
+#include "gui/settings/panel_job.h"
 #include "gui/settings/profile_watch.h"
 #include "gui/settings/setting_status.h"
 #include "gui/ui/language_texts.h"
@@ -102,44 +103,32 @@ MouseSystemPanel::MouseSystemPanel(CZelvixUSBDevice* mouse, MouseSystemAbility* 
 
 void MouseSystemPanel::changeSetting(MousePointerField field, int value) {
     showSliderValue(field, value);
-    QPointer<MouseSystemPanel> self(this);
     CZelvixUSBDevice* mouse = m_mouse;
     MouseSystemAbility* system = m_system;
-    m_jobs->post([self, mouse, system, field, value] {
-        // The operation "v38ctl set mouse" runs, with the same value.
-        OperationOutcome outcome;
-        const int result =
-            runOperation(*mouse, operationName(field), OperationValues().set(0, value), outcome);
-        const MouseSystemSettings now = system->mouseSettings();
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, result, now] {
-                if (!self)
-                    return;
-                self->showSettings(now);
-                auto* status = self->findControlAs<QLabel>(QStringLiteral("system_status_label"));
-                if (result == kOperationDone)
-                    showSettingResult(status, result);
-                else
-                    showSettingRefused(status, "setting_not_taken");
-            },
-            Qt::QueuedConnection);
-    });
+    postPanelJob(
+        this, *m_jobs,
+        [mouse, system, field, value] {
+            // The operation "v38ctl set mouse" runs, with the same value.
+            OperationOutcome outcome;
+            const int result =
+                runOperation(*mouse, operationName(field), OperationValues().set(0, value), outcome);
+            return std::pair(result, system->mouseSettings());
+        },
+        [](MouseSystemPanel& panel, const std::pair<int, MouseSystemSettings>& answer) {
+            panel.showSettings(answer.second);
+            auto* status = panel.findControlAs<QLabel>(QStringLiteral("system_status_label"));
+            if (answer.first == kOperationDone)
+                showSettingResult(status, answer.first);
+            else
+                showSettingRefused(status, "setting_not_taken");
+        });
 }
 
 void MouseSystemPanel::refresh() {
-    QPointer<MouseSystemPanel> self(this);
     MouseSystemAbility* system = m_system;
-    m_jobs->post([self, system] {
-        const MouseSystemSettings now = system->mouseSettings();
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, now] {
-                if (self)
-                    self->showSettings(now);
-            },
-            Qt::QueuedConnection);
-    });
+    postPanelJob(
+        this, *m_jobs, [system] { return system->mouseSettings(); },
+        [](MouseSystemPanel& panel, const MouseSystemSettings& now) { panel.showSettings(now); });
 }
 
 void MouseSystemPanel::showEvent(QShowEvent* event) {
