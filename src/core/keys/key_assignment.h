@@ -1,6 +1,6 @@
 // The key assignment's rules shared by the key panel and the command line (the write of the keys
-// with the macros they bind is writeKeysAndMacros): the rule that keeps a mouse its left button, the message for macros that do
-// not fit, and the names a key function is shown by.
+// with the macros they bind is writeKeysAndMacros): the rule that keeps a mouse its left button, the message
+// for macros that do not fit, and the names a key function is shown by.
 #pragma once
 
 #include "core/keys/key_catalogue.h"

@@ -93,7 +93,8 @@ void KeyboardSystemPanel::changeSetting(const char* setting, int value) {
         },
         [](KeyboardSystemPanel& panel, const std::pair<int, KeyboardSystemSettings>& answer) {
             panel.showSettings(answer.second);
-            showSettingResult(panel.findControlAs<QLabel>(QStringLiteral("system_status_label")), answer.first);
+            showSettingResult(panel.findControlAs<QLabel>(QStringLiteral("system_status_label")),
+                              answer.first);
         });
 }
 

@@ -84,7 +84,8 @@ void MouseDpiPanel::run(const char* setting, const OperationValues& values, cons
             runOperation(*mouse, setting, values, outcome);
             return std::pair(outcome, takeMouseSettingsSnapshot(*mouse));
         },
-        [refusedTextId](MouseDpiPanel& panel, const std::pair<OperationOutcome, MouseSettingsSnapshot>& answer) {
+        [refusedTextId](MouseDpiPanel& panel,
+                        const std::pair<OperationOutcome, MouseSettingsSnapshot>& answer) {
             const OperationOutcome& outcome = answer.first;
             panel.showSnapshot(answer.second);
             auto* status = panel.findControlAs<QLabel>(QStringLiteral("dpi_status_label"));

@@ -17,7 +17,8 @@ struct DevicePanelContext;
 class MouseSystemPanel : public PanelBase {
     Q_OBJECT
 public:
-    MouseSystemPanel(CZelvixUSBDevice* mouse, MouseSystemAbility* system, DeviceJobQueue* jobs, QWidget* parent);
+    MouseSystemPanel(CZelvixUSBDevice* mouse, MouseSystemAbility* system, DeviceJobQueue* jobs,
+                     QWidget* parent);
 
     // The controls' actions (from the routes).
     void changeSetting(MousePointerField field, int value);

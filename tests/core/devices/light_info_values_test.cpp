@@ -30,7 +30,8 @@ TEST(LightInfoValues, EachValueIsBoundedToItsFieldAndTheRestOfTheRecordKept) {
         EXPECT_EQ(light.red, 0x12);
         EXPECT_EQ(light.multiColor, 1);
     }
-    for (DeviceKindIndex kind : {kKindIndexKeyboard, kKindIndexMouse, kKindIndexMousePad, kKindIndexHeadset}) {
+    for (DeviceKindIndex kind :
+         {kKindIndexKeyboard, kKindIndexMouse, kKindIndexMousePad, kKindIndexHeadset}) {
         const SettingOperation* entry = findOperation(kind, "light");
         ASSERT_NE(entry, nullptr);
         EXPECT_EQ(entry->arguments[kLightBrightness].high, withLightInfo({}, {0, 99, 0, 0}).light);

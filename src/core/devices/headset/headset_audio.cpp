@@ -171,13 +171,18 @@ int HeadsetAudio::start(const HeadsetSystemSettings& s, const EqBands& bands) {
     for (const char* name : {"Enable_RFX_GFX", "RFX_ENVIRONMENT", "RFX_ROOMSIZE"})
         initialiseProperty(true, name, int32_t{0});
     initialiseProperty(false, "MuteControl", int32_t{s.micInSelect ? 0 : 1});
-    initialiseProperty(false, "VolumeScalarControl", std::clamp(s.micInValue, 0, kHeadsetVolumeMax) / float{kHeadsetVolumeMax}, kAllChannels);
+    initialiseProperty(false, "VolumeScalarControl",
+                       std::clamp(s.micInValue, 0, kHeadsetVolumeMax) / float{kHeadsetVolumeMax},
+                       kAllChannels);
     initialiseProperty(false, "AAVolumeControl", int32_t{0}, kMonitorChannel);
-    initialiseProperty(false, "AAVolumeScalarControl", std::clamp(s.micMonitorValue, 0, kHeadsetVolumeMax) / float{kHeadsetVolumeMax},
+    initialiseProperty(false, "AAVolumeScalarControl",
+                       std::clamp(s.micMonitorValue, 0, kHeadsetVolumeMax) / float{kHeadsetVolumeMax},
                        kMonitorChannel);
     initialiseProperty(false, "AAMuteControl", int32_t{s.micMonitorSelect ? 0 : 1});
     initialiseProperty(false, "Enable_MAGICVOICE", int32_t{s.magicEnable ? 1 : 0});
-    initialiseProperty(false, "MagicVoice_Selection", int32_t{std::clamp(s.magicType, kMagicVoiceFirst, kMagicVoiceLast) - kMagicVoiceFirst});
+    initialiseProperty(
+        false, "MagicVoice_Selection",
+        int32_t{std::clamp(s.magicType, kMagicVoiceFirst, kMagicVoiceLast) - kMagicVoiceFirst});
     return 1;
 }
 
@@ -284,7 +289,8 @@ int HeadsetAudio::writeBand(int band, int32_t value) {
 int HeadsetAudio::writeVolume(AudioFeature feature, const char* scalar, const char* level, int channel,
                               int volume, std::string& shown) {
     shown.clear();
-    const int result = write(feature, false, scalar, std::clamp(volume, 0, kHeadsetVolumeMax) / float{kHeadsetVolumeMax}, channel);
+    const int result = write(feature, false, scalar,
+                             std::clamp(volume, 0, kHeadsetVolumeMax) / float{kHeadsetVolumeMax}, channel);
     std::string text;
     if (result == 1 && read(false, level, text, channel))
         shown = levelText(text);

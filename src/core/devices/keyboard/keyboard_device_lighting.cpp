@@ -33,7 +33,8 @@ int CZelvixKeyboardDevice::applyLightingFromProfile() {
                                             ? valueList_[light.selectItem]
                                             : (valueList_.empty() ? 0 : valueList_[0]);
         mirror_[mode_record::kBrightness] = light.light;
-        mirror_[mode_record::kSpeed] = static_cast<uint8_t>(kLightLevelMax - std::min<int>(light.speed, kLightLevelMax));
+        mirror_[mode_record::kSpeed] =
+            static_cast<uint8_t>(kLightLevelMax - std::min<int>(light.speed, kLightLevelMax));
         mirror_[mode_record::kMultiColour] = light.multiColor;
         mirror_[mode_record::kRed] = light.red;
         mirror_[mode_record::kGreen] = light.green;
