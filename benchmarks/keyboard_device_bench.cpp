@@ -1,9 +1,10 @@
-// The keyboard's device object through the virtual backend: its first attach (layout tables and the
-// onboard record) and the write of a whole profile (macros, key table, mode record with its read-back,
-// custom colours), on the cable and through the receiver. With 1 ms per report each way, every
+// The keyboard's device object through the virtual backend: the attach every front end runs (layout tables
+// and the onboard record) and the write of a whole profile (macros, key table, mode record with its
+// read-back, custom colours), on the cable and through the receiver. With 1 ms per report each way, every
 // transaction costs at least 2 ms on the wire: "wire_floor_ms" is that floor for the packets counted.
+#include "core/devices/device_objects.h"
 #include "core/devices/device_setup.h"
-#include "core/devices/keyboard/zelvix_keyboard_device.h"
+#include "core/operations/device_attach.h"
 #include "sim/device_layout.h"
 #include "sim/simulation.h"
 
@@ -32,7 +33,7 @@ struct KeyboardBench {
         setup.backend = backend;
         setup.folders = {home, std::string(V38_BENCH_SOURCE_DIR) + "/"};
         setup.currentProfileName = "bench";
-        device = std::make_unique<CZelvixKeyboardDevice>(std::move(setup));
+        device = makeDeviceObject(std::move(setup));
         device->setSoftwareLightingControl(false);
         const bool receiver = isReceiver(identity);
         device->commandLink().openRoute(receiver ? LinkRoute::Receiver : LinkRoute::Cable,
@@ -59,14 +60,14 @@ struct KeyboardBench {
 
     std::shared_ptr<VirtualHidBackend> backend;
     std::string home;
-    std::unique_ptr<CZelvixKeyboardDevice> device;
+    std::unique_ptr<CZelvixUSBDevice> device;
 };
 
 void BM_KeyboardAttach(benchmark::State& state) {
     KeyboardBench bench(state);
     size_t packets = 0;
     for (auto _ : state) {
-        if (bench.device->attachLayout() != kLinkOk || bench.device->adoptOnboardRecord() != kLinkOk)
+        if (!runDeviceAttach(*bench.device).done())
             state.SkipWithError("attach failed");
         packets += bench.packets();
     }
@@ -82,15 +83,12 @@ BENCHMARK(BM_KeyboardAttach)
 // What selecting a profile writes: macros, key table, mode record (with its read-back), custom colours.
 void BM_KeyboardProfileApply(benchmark::State& state) {
     KeyboardBench bench(state);
-    bench.device->attachLayout();
+    runDeviceAttach(*bench.device, Adoption::KeepProfile);
     bench.packets();
+    ProfileAbility& profile = *bench.device->ability<ProfileAbility>();
     size_t packets = 0;
     for (auto _ : state) {
-        const bool ok = bench.device->writeMacros(bench.device->collectUsedMacros()) == 0 &&
-                        bench.device->writeKeyTableFromProfile(0) == kLinkOk &&
-                        bench.device->writeModeRecord(0, 0) == kLinkOk &&
-                        bench.device->loadCustomGroup() == kLinkOk;
-        if (!ok)
+        if (firstFailedStep(profile.applySelectedProfile()))
             state.SkipWithError("profile write failed");
         packets += bench.packets();
     }

@@ -2,7 +2,9 @@
 // so 2 ms per transaction is the wire's floor): first attach (layout and profile) and applying a whole
 // profile (mode record with read-back, macros, key table, recoil image), on the cable and through the
 // receiver. Counters: packets per operation and the time per operation over their wire time.
-#include "core/devices/mouse/zelvix_mouse_device.h"
+#include "core/devices/device_objects.h"
+#include "core/devices/mouse/mouse_results.h"
+#include "core/operations/device_attach.h"
 #include "core/platform/data_folders.h"
 #include "sim/device_layout.h"
 #include "sim/simulation.h"
@@ -22,7 +24,7 @@ using namespace v38::sim;
 struct MouseBench {
     std::shared_ptr<VirtualHidBackend> backend = makeSimulation({Identity::Mouse, Identity::MouseReceiver});
     std::string home;
-    std::unique_ptr<CZelvixMouseDevice> mouse;
+    std::unique_ptr<CZelvixUSBDevice> mouse;
     Identity identity;
 
     MouseBench(bool receiver, std::chrono::microseconds latency)
@@ -34,7 +36,8 @@ struct MouseBench {
         setup.backend = backend;
         setup.folders = {home, resourceFolder()};
         setup.currentProfileName = "profile1";
-        mouse = std::make_unique<CZelvixMouseDevice>(std::move(setup));
+        mouse = makeDeviceObject(std::move(setup));
+        mouse->setSoftwareLightingControl(false);
         mouse->commandLink().openRoute(receiver ? LinkRoute::Receiver : LinkRoute::Cable,
                                        commandPath(identity), receiver ? 2 : 1);
         backend->setLatency(latency);
@@ -65,9 +68,8 @@ void BM_MouseAttach(benchmark::State& state) {
     MouseBench bench(state.range(0) != 0, std::chrono::microseconds(state.range(1)));
     int64_t packets = 0;
     for (auto _ : state) {
-        if (bench.mouse->readLayout() != kMouseDone)
-            state.SkipWithError("layout read failed");
-        bench.mouse->commitAndReloadProfile();
+        if (!runDeviceAttach(*bench.mouse).done())
+            state.SkipWithError("attach failed");
         packets = bench.takePackets();
     }
     report(state, packets);
@@ -82,11 +84,11 @@ BENCHMARK(BM_MouseAttach)
 
 void BM_MouseApplyProfile(benchmark::State& state) {
     MouseBench bench(state.range(0) != 0, std::chrono::microseconds(state.range(1)));
-    bench.mouse->readLayout();
+    runDeviceAttach(*bench.mouse, Adoption::KeepProfile);
     bench.takePackets();
     int64_t packets = 0;
     for (auto _ : state) {
-        for (const auto& step : bench.mouse->applySelectedProfile())
+        for (const auto& step : bench.mouse->ability<ProfileAbility>()->applySelectedProfile())
             if (!step.done)
                 state.SkipWithError(step.name);
         packets = bench.takePackets();
@@ -104,15 +106,16 @@ BENCHMARK(BM_MouseApplyProfile)
 // One DPI change as the slider makes it: the record written and read back.
 void BM_MouseDpiChange(benchmark::State& state) {
     MouseBench bench(state.range(0) != 0, std::chrono::microseconds(state.range(1)));
-    bench.mouse->readLayout();
-    bench.mouse->commitAndReloadProfile();
+    runDeviceAttach(*bench.mouse, Adoption::KeepProfile);
     bench.takePackets();
+    DpiAbility& dpi = *bench.mouse->ability<DpiAbility>();
+    LightSettingAbility& record = *bench.mouse->ability<LightSettingAbility>();
     int64_t packets = 0;
-    int dpi = 400;
+    int value = 400;
     for (auto _ : state) {
-        bench.mouse->setStageDpi(1, dpi);
-        dpi = dpi == 400 ? 5400 : 400;
-        if (bench.mouse->writeModeRecord() != kMouseDone)
+        dpi.setStageDpi(1, value);
+        value = value == 400 ? 5400 : 400;
+        if (record.writeModeRecord() != kMouseDone)
             state.SkipWithError("record write failed");
         packets = bench.takePackets();
     }

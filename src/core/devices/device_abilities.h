@@ -180,6 +180,29 @@ public:
     virtual int selectMagicVoice(int type) = 0;
 };
 
+// The keyboard's per-key colours: positions lit in one colour, written with one report.
+class CustomColourAbility {
+public:
+    virtual ~CustomColourAbility() = default;
+    // Positions out of range are skipped (kLinkFailed when none is left). Returns the write's result.
+    virtual int setCustomKeyColours(const std::vector<int>& positions, uint8_t red, uint8_t green,
+                                    uint8_t blue) = 0;
+};
+
+// The keyboard's system settings as its object holds them; changes run the operation table.
+class KeyboardSystemAbility {
+public:
+    virtual ~KeyboardSystemAbility() = default;
+    virtual const KeyboardSystemSettings& systemSettings() const = 0;
+};
+
+// The mouse's desktop pointer settings as its object holds them; changes run the operation table.
+class MouseSystemAbility {
+public:
+    virtual ~MouseSystemAbility() = default;
+    virtual const MouseSystemSettings& mouseSettings() const = 0;
+};
+
 // The part of a device, or null when the device is null or its family has none.
 template <class Ability>
 Ability* abilityOf(CZelvixUSBDevice* device);

@@ -8,11 +8,10 @@ namespace v38 {
 
 namespace {
 
-constexpr uint8_t kMaxLevel = 4;
-
 LightSetting bounded(LightSetting setting) {
-    setting.light = std::min(setting.light, kMaxLevel);
-    setting.speed = std::min(setting.speed, kMaxLevel);
+    constexpr auto top = static_cast<uint8_t>(kLightLevelMax);
+    setting.light = std::min(setting.light, top);
+    setting.speed = std::min(setting.speed, top);
     return setting;
 }
 
@@ -34,6 +33,14 @@ LightParts lightParts(CZelvixUSBDevice& device) {
 }
 
 } // namespace
+
+LightSetting withLightInfo(LightSetting light, const std::array<int, 4>& values) {
+    light.selectItem = static_cast<uint8_t>(std::clamp(values[0], 0, 255));
+    light.light = static_cast<uint8_t>(std::clamp(values[1], 0, kLightLevelMax));
+    light.speed = static_cast<uint8_t>(std::clamp(values[2], 0, kLightLevelMax));
+    light.fx = static_cast<uint8_t>(std::clamp(values[3], 0, 255));
+    return light;
+}
 
 bool hasLightSetting(CZelvixUSBDevice& device) {
     return static_cast<bool>(lightParts(device));

@@ -5,20 +5,28 @@
 
 #include "core/profiles/profile_records.h"
 
+#include <array>
 #include <functional>
 
 namespace v38 {
 
 class CZelvixUSBDevice;
 
+// Brightness and speed index five-entry tables: the operation table's range for both.
+constexpr int kLightLevelMax = 4;
+
 // Result when the device object has no lighting (a family without a lighting ability yet).
 constexpr int kNoLighting = -400;
+
+// The light thread's four values (effect, brightness, speed, direction) into a LightInfo record,
+// each bounded to its field's range.
+LightSetting withLightInfo(LightSetting light, const std::array<int, 4>& values);
 
 // Whether the device object takes lighting changes.
 bool hasLightSetting(CZelvixUSBDevice& device);
 // The profile's LightInfo (a default record for a device without lighting).
 LightSetting currentLightSetting(CZelvixUSBDevice& device);
-// LightInfo := setting (brightness and speed bounded to 0-4: they index five-entry tables), the
+// LightInfo := setting (brightness and speed bounded to kLightLevelMax), the
 // profile saved, the lighting engine given the profile. False for a device without lighting.
 bool storeLightSetting(CZelvixUSBDevice& device, const LightSetting& setting);
 // The family's mode record from the profile (the mouse's with the stored screen size); the write's

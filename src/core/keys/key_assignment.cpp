@@ -17,23 +17,6 @@ constexpr std::string_view kModifierNames[] = {"keyboard_key_LCtrl", "keyboard_k
 
 } // namespace
 
-KeyAssignmentWrite writeKeyAssignment(CZelvixUSBDevice& device) {
-    KeyAssignmentWrite write;
-    KeyTableAbility* keys = abilityOf<KeyTableAbility>(&device);
-    MacroAbility* macros = abilityOf<MacroAbility>(&device);
-    if (!keys || !macros)
-        return write;
-    write.macros = macros->writeMacros(macros->collectUsedMacros());
-    // Keys bound to macros the device does not hold must not reach it.
-    if (write.macros != 0)
-        return write;
-    write.keys = keys->writeKeyTableFromProfile(0);
-    write.keysWritten = true;
-    if (ProfileAbility* profile = abilityOf<ProfileAbility>(&device))
-        profile->saveProfile();
-    return write;
-}
-
 bool holdsOnlyLeftButton(const std::vector<KeyAssignmentRecord>& keys, int position) {
     if (position < 0 || static_cast<size_t>(position) >= keys.size())
         return false;

@@ -1,6 +1,6 @@
-// The key assignment's operations shared by the key panel and the command line: writing the keys with
-// the macros they bind, the rule that keeps a mouse its left button, the message for macros that do
-// not fit, and the names a key function is shown by.
+// The key assignment's rules shared by the key panel and the command line (the write of the keys
+// with the macros they bind is writeKeysAndMacros): the rule that keeps a mouse its left button, the message
+// for macros that do not fit, and the names a key function is shown by.
 #pragma once
 
 #include "core/keys/key_catalogue.h"
@@ -13,18 +13,6 @@
 namespace v38 {
 
 class CZelvixUSBDevice;
-
-// What writing the key assignment did. macros is writeMacros' result (0 written); the key table is
-// written only after the macros were, and the profile saved only then.
-struct KeyAssignmentWrite {
-    int macros = 0;
-    int keys = 0;
-    bool keysWritten = false;
-};
-
-// The key assignment applied: collectUsedMacros, writeMacros with them and, when that wrote them,
-// writeKeyTableFromProfile (slot 0) and saveProfile. A device without a key table writes nothing.
-KeyAssignmentWrite writeKeyAssignment(CZelvixUSBDevice& device);
 
 // Whether giving key `position` the function leaves some key of the list on the left button (or the
 // list had none to lose).

@@ -21,9 +21,8 @@ namespace {
 using T = ArgumentType;
 constexpr int64_t kRgb = 0xFFFFFF;
 
-// Brightness and speed index five-entry tables.
-constexpr OperationArgument kBrightness{"light", T::Number, 0, 4, true};
-constexpr OperationArgument kSpeed{"speed", T::Number, 0, 4, true};
+constexpr OperationArgument kBrightness{"light", T::Number, 0, kLightLevelMax, true};
+constexpr OperationArgument kSpeed{"speed", T::Number, 0, kLightLevelMax, true};
 constexpr OperationArgument kDirection{"fx", T::Number, 0, 255, true};
 constexpr OperationArgument kMulticolour{"multi", T::Number, 0, 1, true};
 constexpr OperationArgument kColour{"rgb", T::Colour, 0, kRgb, true};
@@ -57,8 +56,9 @@ constexpr OperationArgument kKeyboardColour[] = {
     {"rgb", T::Colour, 0, kRgb},
 };
 constexpr OperationArgument kFlag[] = {{"value", T::Number, 0, 1}};
-constexpr OperationArgument kFourSteps[] = {{"value", T::Number, 0, 3}};
-constexpr OperationArgument kRepeatRate[] = {{"value", T::Number, 0, 255}};
+
+template <KeyboardSystemField Field>
+constexpr OperationArgument kKeyboardSystem[] = {{"value", T::Number, 0, keyboardSystemFieldMaximum(Field)}};
 constexpr OperationArgument kCustomSet[] = {{"set", T::Number, 0, 4}};
 constexpr OperationArgument kSideLight[] = {{"mode", T::Number, 0, 3}};
 
@@ -73,9 +73,9 @@ constexpr OperationArgument kMouseStageEnable[] = {kStage, {"on", T::Number, 0, 
 constexpr OperationArgument kMouseStageOnly[] = {kStage};
 constexpr OperationArgument kMouseStageColour[] = {kStage, {"rgb", T::Colour, 0, kRgb}};
 constexpr OperationArgument kMousePolling[] = {{"rate", T::Number, 0, kMousePollingRates - 1}};
-constexpr OperationArgument kPointerSpeed[] = {{"value", T::Number, 1, 20}};
-constexpr OperationArgument kScrollLines[] = {{"value", T::Number, 1, 100}};
-constexpr OperationArgument kDoubleClick[] = {{"value", T::Number, 200, 900}};
+template <MousePointerField Field>
+constexpr OperationArgument kPointer[] = {
+    {"value", T::Number, mousePointerFieldRange(Field).low, mousePointerFieldRange(Field).high}};
 
 constexpr OperationArgument kEqPreset[] = {{"preset", T::Number, 1, kEqPresetCount}};
 constexpr OperationArgument kEqCurve[] = {{"curve", T::Number, 0, kMaxCustomEqCurves - 1}};
@@ -83,8 +83,8 @@ constexpr OperationArgument kEqBand[] = {{"band", T::Number, 0, 9},
                                          {"value", T::Number, kEqBandMin, kEqBandMax}};
 // Empty: the bands into the selected curve.
 constexpr OperationArgument kEqName[] = {{"name", T::Text, 0, static_cast<int64_t>(kMaxEqCurveNameLength)}};
-constexpr OperationArgument kVolume[] = {{"volume", T::Number, 0, 100}};
-constexpr OperationArgument kVoice[] = {{"type", T::Number, 1, 4}};
+constexpr OperationArgument kVolume[] = {{"volume", T::Number, 0, kHeadsetVolumeMax}};
+constexpr OperationArgument kVoice[] = {{"type", T::Number, kMagicVoiceFirst, kMagicVoiceLast}};
 
 } // namespace
 
@@ -151,33 +151,31 @@ int sideLightStep(CZelvixUSBDevice& device, const OperationValues& v, OperationO
     return result == kLinkOk ? kOperationDone : result;
 }
 
-// The macros the keys use, then the key table (the macro panel's and "macro KIND write").
-int macroWriteStep(CZelvixUSBDevice& device, const OperationValues&, OperationOutcome& outcome) {
+// The macros the keys use, then the key table only when they reached the device, then the profile
+// saved; keys names the key table's step.
+int keysAndMacrosSteps(CZelvixUSBDevice& device, const char* keys, OperationOutcome& outcome) {
     const KeysAndMacrosWrite written = writeKeysAndMacros(device);
     outcome.steps.push_back({"macros", written.macros, written.macros == 0});
-    outcome.refusal = static_cast<int>(written.capacity);
     if (!written.keysWritten) {
-        outcome.steps.push_back({"keys", 0, false, true});
+        outcome.steps.push_back({keys, 0, false, true});
         return written.macros == 0 ? kLinkFailed : written.macros;
     }
-    outcome.steps.push_back({"keys", written.keys, written.keys == 1});
-    return written.keys == 1 ? kOperationDone : written.keys;
+    outcome.steps.push_back({keys, written.keys, written.keys == kLinkOk});
+    return written.keys == kLinkOk ? kOperationDone : written.keys;
 }
 
-// The key panel's write of the key list it edited: the macros the keys use, then the key table only
-// when they reached the device, then the profile saved.
+// The macro panel's and "macro KIND write"; the refusal is the macro memory's size.
+int macroWriteStep(CZelvixUSBDevice& device, const OperationValues&, OperationOutcome& outcome) {
+    if (MacroAbility* macros = abilityOf<MacroAbility>(&device))
+        outcome.refusal = macros->macroCapacity();
+    return keysAndMacrosSteps(device, "keys", outcome);
+}
+
+// The key panel's write of the key list it edited.
 int keyWriteStep(CZelvixUSBDevice& device, const OperationValues&, OperationOutcome& outcome) {
     if (!abilityOf<KeyTableAbility>(&device))
         return kOperationWrongDevice;
-    const KeyAssignmentWrite write = writeKeyAssignment(device);
-    const char* keys = device.kindIndex() == kKindIndexMouse ? "key-table" : "keys";
-    outcome.steps.push_back({"macros", write.macros, write.macros == 0});
-    if (!write.keysWritten) {
-        outcome.steps.push_back({keys, 0, false, true});
-        return write.macros == 0 ? kLinkFailed : write.macros;
-    }
-    outcome.steps.push_back({keys, write.keys, write.keys == kLinkOk});
-    return write.keys == kLinkOk ? kOperationDone : write.keys;
+    return keysAndMacrosSteps(device, device.kindIndex() == kKindIndexMouse ? "key-table" : "keys", outcome);
 }
 
 // The profile panel's choice: the selected profile reloaded and written whole.
@@ -200,6 +198,18 @@ int mousePointer(CZelvixUSBDevice& device, const OperationValues& v, OperationOu
     return mousePointerStep(device, Field, static_cast<int>(v.at(0)), outcome);
 }
 
+// A keyboard system setting's entry: its range is the family's.
+template <KeyboardSystemField Field>
+constexpr SettingOperation keyboardSystemEntry(const char* name) {
+    return {name, kKindIndexKeyboard, kKeyboardSystem<Field>, keyboardSystem<Field>};
+}
+
+// A desktop pointer setting's entry: its range is the family's.
+template <MousePointerField Field>
+constexpr SettingOperation mousePointerEntry(const char* name) {
+    return {name, kKindIndexMouse, kPointer<Field>, mousePointer<Field>};
+}
+
 constexpr DeviceKindIndex K = kKindIndexKeyboard, M = kKindIndexMouse, P = kKindIndexMousePad,
                           H = kKindIndexHeadset;
 constexpr std::span<const OperationArgument> kNone{};
@@ -209,12 +219,12 @@ const SettingOperation kOperations[] = {
     {"key", K, kKeyboardKey, keyboardKeyStep},
     {"key-default", K, std::span(kKeyboardKey, 1), keyboardKeyDefaultStep},
     {"colour", K, kKeyboardColour, keyboardColourStep},
-    {"polling", K, kFourSteps, keyboardSystem<KeyboardSystemField::PollingRate>},
-    {"winlock", K, kFlag, keyboardSystem<KeyboardSystemField::WinLock>},
-    {"wflag", K, kFlag, keyboardSystem<KeyboardSystemField::WFlag>},
-    {"6key", K, kFlag, keyboardSystem<KeyboardSystemField::Key6>},
-    {"repeat", K, kRepeatRate, keyboardSystem<KeyboardSystemField::Repeat>},
-    {"repeat-delay", K, kFourSteps, keyboardSystem<KeyboardSystemField::RepeatDelay>},
+    keyboardSystemEntry<KeyboardSystemField::PollingRate>("polling"),
+    keyboardSystemEntry<KeyboardSystemField::WinLock>("winlock"),
+    keyboardSystemEntry<KeyboardSystemField::WFlag>("wflag"),
+    keyboardSystemEntry<KeyboardSystemField::Key6>("6key"),
+    keyboardSystemEntry<KeyboardSystemField::Repeat>("repeat"),
+    keyboardSystemEntry<KeyboardSystemField::RepeatDelay>("repeat-delay"),
     {"custom-set", K, kCustomSet, keyboardCustomSetStep},
     {"side-light", K, kSideLight, sideLightStep},
     {"macro-write", K, kNone, macroWriteStep},
@@ -229,11 +239,11 @@ const SettingOperation kOperations[] = {
     {"dpi-active", M, kMouseStageOnly, mouseActiveStageStep},
     {"dpi-colour", M, kMouseStageColour, mouseStageColourStep},
     {"polling", M, kMousePolling, mousePollingStep},
-    {"pointer-speed", M, kPointerSpeed, mousePointer<MousePointerField::Speed>},
-    {"pointer-precision", M, kFlag, mousePointer<MousePointerField::Precision>},
-    {"scroll-lines", M, kScrollLines, mousePointer<MousePointerField::ScrollLines>},
-    {"scroll-page", M, kFlag, mousePointer<MousePointerField::ScrollPage>},
-    {"double-click", M, kDoubleClick, mousePointer<MousePointerField::DoubleClick>},
+    mousePointerEntry<MousePointerField::Speed>("pointer-speed"),
+    mousePointerEntry<MousePointerField::Precision>("pointer-precision"),
+    mousePointerEntry<MousePointerField::ScrollLines>("scroll-lines"),
+    mousePointerEntry<MousePointerField::ScrollPage>("scroll-page"),
+    mousePointerEntry<MousePointerField::DoubleClick>("double-click"),
     {"recoil-save", M, kNone, mouseRecoilSaveStep},
     {"macro-write", M, kNone, macroWriteStep},
     {"key-write", M, kNone, keyWriteStep},

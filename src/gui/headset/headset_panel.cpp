@@ -5,7 +5,7 @@
 #include "core/operations/operation_table.h"
 
 #include "core/devices/device_job_queue.h"
-#include "core/devices/headset/zelvix_hs6533_device.h"
+#include "core/devices/zelvix_usb_device.h"
 #include "gui/devices/device_page.h"
 #include "gui/devices/device_panels.h"
 #include "gui/settings/setting_status.h"
@@ -16,23 +16,32 @@
 
 namespace v38 {
 
-HeadsetPanel::HeadsetPanel(const DevicePanelContext& context, CZelvixHS6533Device* headset,
+HeadsetPanel::HeadsetPanel(const DevicePanelContext& context, CZelvixUSBDevice* headset,
                            HeadsetPanelPart part, const char* statusName, QWidget* parent)
     : PanelBase(parent), m_page(context.page), m_headset(headset), m_jobs(context.jobs), m_part(part),
       m_statusName(statusName) {
-    m_headset->audioPanel().setListener(m_part, this);
+    m_state = m_headset->ability<HeadsetPanelState>();
+    m_state->setListener(m_part, this);
+}
+
+bool HeadsetPanel::canShow(CZelvixUSBDevice* device) {
+    return abilityOf<HeadsetPanelState>(device) && abilityOf<VoiceAbility>(device);
 }
 
 HeadsetPanel::~HeadsetPanel() {
     // Waits for a call under way, so none reaches the panel after this.
-    if (CZelvixHS6533Device* headset = liveHeadset())
-        headset->audioPanel().setListener(m_part, nullptr);
+    if (HeadsetPanelState* state = liveState())
+        state->setListener(m_part, nullptr);
 }
 
-CZelvixHS6533Device* HeadsetPanel::liveHeadset() const {
+CZelvixUSBDevice* HeadsetPanel::liveHeadset() const {
     if (!m_page)
         return m_headset;
     return m_page->device() == m_headset ? m_headset : nullptr;
+}
+
+HeadsetPanelState* HeadsetPanel::liveState() const {
+    return liveHeadset() ? m_state : nullptr;
 }
 
 void HeadsetPanel::headsetPanelChanged(const HeadsetPanelState&) {
@@ -49,8 +58,8 @@ void HeadsetPanel::headsetPanelChanged(const HeadsetPanelState&) {
 }
 
 void HeadsetPanel::refresh() {
-    if (CZelvixHS6533Device* headset = liveHeadset())
-        showView(headset->audioPanel().view());
+    if (HeadsetPanelState* state = liveState())
+        showView(state->view());
 }
 
 void HeadsetPanel::showEvent(QShowEvent* event) {
@@ -66,9 +75,9 @@ const char* HeadsetPanel::audioResultText(int result) {
     return "hs_audio_refused_text";
 }
 
-void HeadsetPanel::run(std::function<int(CZelvixHS6533Device&)> operation, ResultText resultText,
+void HeadsetPanel::run(std::function<int(CZelvixUSBDevice&)> operation, ResultText resultText,
                        std::function<void(int)> done) {
-    CZelvixHS6533Device* headset = liveHeadset();
+    CZelvixUSBDevice* headset = liveHeadset();
     if (!headset)
         return;
     QPointer<HeadsetPanel> self(this);
@@ -90,7 +99,7 @@ void HeadsetPanel::run(std::function<int(CZelvixHS6533Device&)> operation, Resul
 void HeadsetPanel::runSetting(const char* setting, const OperationValues& values, ResultText resultText,
                               std::function<void(int)> done) {
     run(
-        [setting, values](CZelvixHS6533Device& headset) {
+        [setting, values](CZelvixUSBDevice& headset) {
             OperationOutcome outcome;
             const int result = runOperation(headset, setting, values, outcome);
             switch (result) {

@@ -17,7 +17,7 @@ class QLabel;
 
 namespace v38 {
 
-class CZelvixHS6533Device;
+class CZelvixUSBDevice;
 class DeviceJobQueue;
 class DevicePage;
 struct DevicePanelContext;
@@ -25,8 +25,11 @@ struct DevicePanelContext;
 class HeadsetPanel : public PanelBase, public HeadsetPanelListener {
     Q_OBJECT
 public:
-    // statusName: the panel's status line.
-    HeadsetPanel(const DevicePanelContext& context, CZelvixHS6533Device* headset, HeadsetPanelPart part,
+    // Whether device is one an audio panel shows: it publishes the headset's panel state and takes
+    // voice changes.
+    static bool canShow(CZelvixUSBDevice* device);
+    // statusName: the panel's status line; headset is one canShow accepts.
+    HeadsetPanel(const DevicePanelContext& context, CZelvixUSBDevice* headset, HeadsetPanelPart part,
                  const char* statusName, QWidget* parent);
     ~HeadsetPanel() override;
 
@@ -40,7 +43,7 @@ public:
 protected:
     // Runs the operation on the queue; resultText gives what the status line says of its result, and
     // done (if any) gets the result on the panel's thread.
-    void run(std::function<int(CZelvixHS6533Device&)> operation, ResultText resultText = &audioResultText,
+    void run(std::function<int(CZelvixUSBDevice&)> operation, ResultText resultText = &audioResultText,
              std::function<void(int)> done = {});
     // The headset's operation named setting (what "v38ctl set headset" runs, with the same values); its
     // result reaches resultText and done as the headset's own answer (the audio layer's, or the curve
@@ -61,10 +64,12 @@ protected:
 
 private:
     // The headset while the page still holds it: the page lets its device go before the panels go.
-    CZelvixHS6533Device* liveHeadset() const;
+    CZelvixUSBDevice* liveHeadset() const;
+    HeadsetPanelState* liveState() const;
 
     QPointer<DevicePage> m_page;
-    CZelvixHS6533Device* m_headset;
+    CZelvixUSBDevice* m_headset;
+    HeadsetPanelState* m_state;
     DeviceJobQueue* m_jobs;
     HeadsetPanelPart m_part;
     const char* m_statusName;

@@ -1,6 +1,6 @@
 #include "gui/headset/magic_control_ui.h"
 
-#include "core/devices/headset/zelvix_hs6533_device.h"
+#include "core/devices/zelvix_usb_device.h"
 #include "gui/devices/device_panels.h"
 
 #include <QAbstractButton>
@@ -28,7 +28,7 @@ constexpr Route<CMagicControlUI> kRoutes[] = {
 
 } // namespace
 
-CMagicControlUI::CMagicControlUI(const DevicePanelContext& context, CZelvixHS6533Device* headset,
+CMagicControlUI::CMagicControlUI(const DevicePanelContext& context, CZelvixUSBDevice* headset,
                                  QWidget* parent)
     : HeadsetPanel(context, headset, HeadsetPanelPart::Magic, "magic_status_label", parent) {
     setObjectName(QStringLiteral("MagicControlItem"));
@@ -62,8 +62,8 @@ void CMagicControlUI::showView(const HeadsetAudioView& view) {
 }
 
 QWidget* makeMagicControl(const DevicePanelContext& context, QWidget* parent) {
-    auto* headset = dynamic_cast<CZelvixHS6533Device*>(context.device);
-    if (!headset || !context.jobs)
+    CZelvixUSBDevice* headset = context.device;
+    if (!HeadsetPanel::canShow(headset) || !context.jobs)
         return nullptr;
     return new CMagicControlUI(context, headset, parent);
 }

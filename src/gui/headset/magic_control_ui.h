@@ -12,7 +12,7 @@ struct DevicePanelContext;
 class CMagicControlUI : public HeadsetPanel {
     Q_OBJECT
 public:
-    CMagicControlUI(const DevicePanelContext& context, CZelvixHS6533Device* headset, QWidget* parent);
+    CMagicControlUI(const DevicePanelContext& context, CZelvixUSBDevice* headset, QWidget* parent);
 
     // The controls' actions (from the routes).
     void setMagicEnabled(bool on);

@@ -2,7 +2,8 @@
 
 #include "core/operations/operation_table.h"
 
-#include "core/devices/headset/zelvix_hs6533_device.h"
+#include "core/devices/headset/eq_curve_store.h"
+#include "core/devices/zelvix_usb_device.h"
 #include "gui/devices/device_panels.h"
 
 #include <QAbstractButton>
@@ -88,7 +89,7 @@ QString bandText(int value) {
 
 } // namespace
 
-CVoice6533ControlUI::CVoice6533ControlUI(const DevicePanelContext& context, CZelvixHS6533Device* headset,
+CVoice6533ControlUI::CVoice6533ControlUI(const DevicePanelContext& context, CZelvixUSBDevice* headset,
                                          QWidget* parent)
     : HeadsetPanel(context, headset, HeadsetPanelPart::Voice, "hs_voice_status_label", parent) {
     setObjectName(QStringLiteral("Voice6533ControlItem"));
@@ -278,8 +279,8 @@ void CVoice6533ControlUI::showCurves(const HeadsetAudioView& view) {
 }
 
 QWidget* makeVoice6533Control(const DevicePanelContext& context, QWidget* parent) {
-    auto* headset = dynamic_cast<CZelvixHS6533Device*>(context.device);
-    if (!headset || !context.jobs)
+    CZelvixUSBDevice* headset = context.device;
+    if (!HeadsetPanel::canShow(headset) || !context.jobs)
         return nullptr;
     return new CVoice6533ControlUI(context, headset, parent);
 }

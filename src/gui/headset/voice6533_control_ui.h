@@ -12,7 +12,7 @@ struct DevicePanelContext;
 class CVoice6533ControlUI : public HeadsetPanel {
     Q_OBJECT
 public:
-    CVoice6533ControlUI(const DevicePanelContext& context, CZelvixHS6533Device* headset, QWidget* parent);
+    CVoice6533ControlUI(const DevicePanelContext& context, CZelvixUSBDevice* headset, QWidget* parent);
 
     // The controls' actions (from the routes).
     void selectEqualiser(int type);

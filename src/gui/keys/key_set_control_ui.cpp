@@ -3,6 +3,7 @@
 #include "core/operations/operation_table.h"
 
 #include "core/devices/device_job_queue.h"
+#include "core/devices/key_macro_write.h"
 #include "core/devices/zelvix_usb_device.h"
 #include "core/keys/key_assignment.h"
 #include "core/macros/macro_store.h"
@@ -422,7 +423,7 @@ void CKeySetControlUI::saveToDevice() {
     showMessage(QString());
     const int selected = m_selected;
     struct Saved {
-        KeyAssignmentWrite write;
+        KeysAndMacrosWrite write{.macros = 0};
         int capacity = 0;
         std::vector<KeyAssignmentRecord> keys;
     };

@@ -4,7 +4,6 @@
 
 #include "core/devices/device_job_queue.h"
 #include "core/devices/keyboard/keyboard_custom_set.h"
-#include "core/devices/keyboard/zelvix_keyboard_device.h"
 #include "core/devices/light_setting_change.h"
 #include "core/devices/lighting_part.h"
 #include "core/devices/zelvix_usb_device.h"
@@ -388,16 +387,17 @@ void CLightControlUI::changeLighting(const std::optional<LightChange>& change) {
 }
 
 void CLightControlUI::storeCustomSet(int group) {
-    auto* keyboard = dynamic_cast<CZelvixKeyboardDevice*>(liveDevice());
-    if (!keyboard || !m_jobs)
+    CZelvixUSBDevice* keyboard = liveDevice();
+    auto* light = abilityOf<LightSettingAbility>(keyboard);
+    if (!abilityOf<CustomColourAbility>(keyboard) || !light || !m_jobs)
         return;
     QPointer<CLightControlUI> self(this);
     m_model.jobPosted();
-    const bool posted = m_jobs->post([self, keyboard, group] {
+    const bool posted = m_jobs->post([self, keyboard, light, group] {
         // The operation "v38ctl set keyboard custom-set" runs, with the same value.
         OperationOutcome outcome;
         runOperation(*keyboard, "custom-set", OperationValues().set(0, group), outcome);
-        const LightSetting stored = keyboard->profile().readLightInfo();
+        const LightSetting stored = light->lightSetting();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, stored] {
@@ -437,15 +437,17 @@ void CLightControlUI::finishJob(const std::optional<LightSetting>& stored,
 }
 
 void CLightControlUI::colourKeys(std::vector<int> positions, bool lit) {
-    auto* keyboard = dynamic_cast<CZelvixKeyboardDevice*>(liveDevice());
-    if (!keyboard || !m_jobs || positions.empty())
+    CZelvixUSBDevice* device = liveDevice();
+    auto* keyboard = abilityOf<CustomColourAbility>(device);
+    auto* light = abilityOf<LightSettingAbility>(device);
+    if (!keyboard || !light || !m_jobs || positions.empty())
         return;
     QPointer<CLightControlUI> self(this);
     m_model.jobPosted();
-    const bool posted = m_jobs->post([self, keyboard, positions = std::move(positions), lit] {
-        const LightSetting light = keyboard->profile().readLightInfo();
+    const bool posted = m_jobs->post([self, keyboard, light, positions = std::move(positions), lit] {
+        const LightSetting colour = light->lightSetting();
         if (lit)
-            keyboard->setCustomKeyColours(positions, light.red, light.green, light.blue);
+            keyboard->setCustomKeyColours(positions, colour.red, colour.green, colour.blue);
         else
             keyboard->setCustomKeyColours(positions, 0, 0, 0);
         QMetaObject::invokeMethod(

@@ -3,7 +3,8 @@
 #include "core/operations/operation_table.h"
 
 #include "core/devices/device_job_queue.h"
-#include "core/devices/mouse/zelvix_mouse_device.h"
+#include "core/devices/mouse/mouse_operations.h"
+#include "core/devices/zelvix_usb_device.h"
 #include "gui/devices/device_panels.h"
 #include "gui/recoil/recoil_path_view.h"
 #include "gui/ui/language_texts.h"
@@ -94,7 +95,7 @@ struct ShootRoutes {
     };
 };
 
-CShootControlUI::CShootControlUI(CZelvixMouseDevice* mouse, DeviceJobQueue* jobs, QWidget* parent)
+CShootControlUI::CShootControlUI(CZelvixUSBDevice* mouse, DeviceJobQueue* jobs, QWidget* parent)
     : PanelBase(parent), m_mouse(mouse), m_jobs(jobs), m_choosePath(choosePatternFile) {
     // Without its layout the panel stays empty rather than act on controls it does not have.
     if (!loadLayout(kLayout) || !findControls())
@@ -256,7 +257,7 @@ void CShootControlUI::writePatternsToMouse() {
         return;
     m_save->setEnabled(false);
     showStatus("shoot_saving_text", false);
-    CZelvixMouseDevice* mouse = m_mouse;
+    CZelvixUSBDevice* mouse = m_mouse;
     QPointer<CShootControlUI> guard(this);
     const bool posted = m_jobs->post([mouse, guard] {
         // The operation "v38ctl recoil save" runs.
@@ -298,8 +299,8 @@ void CShootControlUI::showStatus(const char* textId, bool error) {
 }
 
 QWidget* makeShootControlPanel(const DevicePanelContext& context, QWidget* parent) {
-    auto* mouse = dynamic_cast<CZelvixMouseDevice*>(context.device);
-    if (!mouse || !context.jobs)
+    CZelvixUSBDevice* mouse = context.device;
+    if (!abilityOf<RecoilAbility>(mouse) || !context.jobs)
         return nullptr;
     return new CShootControlUI(mouse, context.jobs, parent);
 }

@@ -19,7 +19,7 @@ class QStackedWidget;
 
 namespace v38 {
 
-class CZelvixMouseDevice;
+class CZelvixUSBDevice;
 class DeviceJobQueue;
 class RecoilPathView;
 struct DevicePanelContext;
@@ -32,7 +32,7 @@ public:
 
     // Takes the device's data and default folders, replaces missing or unusable pattern files by
     // their defaults and shows bullet 1 of weapon 1.
-    CShootControlUI(CZelvixMouseDevice* mouse, DeviceJobQueue* jobs, QWidget* parent = nullptr);
+    CShootControlUI(CZelvixUSBDevice* mouse, DeviceJobQueue* jobs, QWidget* parent = nullptr);
 
     void selectWeapon(int weapon);
     void selectBullet(int bullet);
@@ -76,7 +76,7 @@ private:
     // One line under the panel: what happened, or what went wrong and what to do.
     void showStatus(const char* textId, bool error);
 
-    CZelvixMouseDevice* m_mouse;
+    CZelvixUSBDevice* m_mouse;
     DeviceJobQueue* m_jobs;
     RecoilPatterns m_patterns;
     PathChooser m_choosePath;

@@ -1,9 +1,10 @@
 #include "gui/settings/keyboard_system_panel.h"
 
 #include "core/devices/device_job_queue.h"
-#include "core/devices/keyboard/zelvix_keyboard_device.h"
+#include "core/devices/zelvix_usb_device.h"
 #include "core/operations/operation_table.h"
 #include "gui/devices/device_panels.h"
+#include "gui/settings/panel_job.h"
 #include "gui/settings/profile_watch.h"
 #include "gui/settings/setting_status.h"
 #include "gui/ui/language_texts.h"
@@ -66,9 +67,9 @@ void setChecked(KeyboardSystemPanel& panel, const QString& name, bool on) {
 
 } // namespace
 
-KeyboardSystemPanel::KeyboardSystemPanel(CZelvixKeyboardDevice* keyboard, DeviceJobQueue* jobs,
-                                         QWidget* parent)
-    : PanelBase(parent), m_keyboard(keyboard), m_jobs(jobs) {
+KeyboardSystemPanel::KeyboardSystemPanel(CZelvixUSBDevice* keyboard, KeyboardSystemAbility* system,
+                                         DeviceJobQueue* jobs, QWidget* parent)
+    : PanelBase(parent), m_keyboard(keyboard), m_system(system), m_jobs(jobs) {
     loadLayout(QStringLiteral("KeyboardSystem"));
     addRoutes(kRoutes);
     showRepeatDelay(0);
@@ -80,38 +81,28 @@ void KeyboardSystemPanel::changeSetting(const char* setting, int value) {
         showRepeatRate(value);
     if (name == "repeat-delay")
         showRepeatDelay(value);
-    QPointer<KeyboardSystemPanel> self(this);
-    CZelvixKeyboardDevice* keyboard = m_keyboard;
-    m_jobs->post([self, keyboard, setting, value] {
-        // The operation "v38ctl set keyboard" runs, with the same value.
-        OperationOutcome outcome;
-        const int result = runOperation(*keyboard, setting, OperationValues().set(0, value), outcome);
-        const KeyboardSystemSettings now = keyboard->systemSettings();
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, result, now] {
-                if (!self)
-                    return;
-                self->showSettings(now);
-                showSettingResult(self->findControlAs<QLabel>(QStringLiteral("system_status_label")), result);
-            },
-            Qt::QueuedConnection);
-    });
+    CZelvixUSBDevice* keyboard = m_keyboard;
+    KeyboardSystemAbility* system = m_system;
+    postPanelJob(
+        this, *m_jobs,
+        [keyboard, system, setting, value] {
+            // The operation "v38ctl set keyboard" runs, with the same value.
+            OperationOutcome outcome;
+            const int result = runOperation(*keyboard, setting, OperationValues().set(0, value), outcome);
+            return std::pair(result, system->systemSettings());
+        },
+        [](KeyboardSystemPanel& panel, const std::pair<int, KeyboardSystemSettings>& answer) {
+            panel.showSettings(answer.second);
+            showSettingResult(panel.findControlAs<QLabel>(QStringLiteral("system_status_label")),
+                              answer.first);
+        });
 }
 
 void KeyboardSystemPanel::refresh() {
-    QPointer<KeyboardSystemPanel> self(this);
-    CZelvixKeyboardDevice* keyboard = m_keyboard;
-    m_jobs->post([self, keyboard] {
-        const KeyboardSystemSettings now = keyboard->systemSettings();
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, now] {
-                if (self)
-                    self->showSettings(now);
-            },
-            Qt::QueuedConnection);
-    });
+    KeyboardSystemAbility* system = m_system;
+    postPanelJob(
+        this, *m_jobs, [system] { return system->systemSettings(); },
+        [](KeyboardSystemPanel& panel, const KeyboardSystemSettings& now) { panel.showSettings(now); });
 }
 
 void KeyboardSystemPanel::showEvent(QShowEvent* event) {
@@ -157,10 +148,10 @@ void KeyboardSystemPanel::resetRepeatInput() {
 }
 
 QWidget* makeKeyboardSystemPanel(const DevicePanelContext& context, QWidget* parent) {
-    auto* keyboard = dynamic_cast<CZelvixKeyboardDevice*>(context.device);
-    if (!keyboard || !context.jobs)
+    auto* system = abilityOf<KeyboardSystemAbility>(context.device);
+    if (!system || !context.jobs)
         return nullptr;
-    auto* panel = new KeyboardSystemPanel(keyboard, context.jobs, parent);
+    auto* panel = new KeyboardSystemPanel(context.device, system, context.jobs, parent);
     new ProfileWatch(context, panel, [panel] { panel->refresh(); });
     return panel;
 }

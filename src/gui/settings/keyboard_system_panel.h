@@ -9,14 +9,16 @@
 
 namespace v38 {
 
-class CZelvixKeyboardDevice;
+class CZelvixUSBDevice;
+class KeyboardSystemAbility;
 class DeviceJobQueue;
 struct DevicePanelContext;
 
 class KeyboardSystemPanel : public PanelBase {
     Q_OBJECT
 public:
-    KeyboardSystemPanel(CZelvixKeyboardDevice* keyboard, DeviceJobQueue* jobs, QWidget* parent);
+    KeyboardSystemPanel(CZelvixUSBDevice* keyboard, KeyboardSystemAbility* system, DeviceJobQueue* jobs,
+                        QWidget* parent);
 
     // The controls' actions (from the routes).
     // setting is the name of the keyboard's entry in the operation table ("polling", "winlock", ...).
@@ -33,7 +35,8 @@ private:
     void showSettings(const KeyboardSystemSettings& settings);
     void showRepeatDelay(int index);
 
-    CZelvixKeyboardDevice* m_keyboard;
+    CZelvixUSBDevice* m_keyboard;
+    KeyboardSystemAbility* m_system;
     DeviceJobQueue* m_jobs;
 };
 

@@ -2,10 +2,12 @@
 
 #include "core/devices/device_job_queue.h"
 #include "core/devices/mouse/mouse_mode_record.h"
-#include "core/devices/mouse/zelvix_mouse_device.h"
+#include "core/devices/mouse/mouse_operations.h"
+#include "core/devices/zelvix_usb_device.h"
 #include "core/operations/operation_table.h"
 #include "gui/controls/colour_chooser.h"
 #include "gui/devices/device_panels.h"
+#include "gui/settings/panel_job.h"
 #include "gui/settings/profile_watch.h"
 #include "gui/settings/setting_status.h"
 
@@ -61,7 +63,7 @@ void repolish(QWidget* widget) {
 
 } // namespace
 
-MouseDpiPanel::MouseDpiPanel(CZelvixMouseDevice* mouse, DeviceJobQueue* jobs, QWidget* parent)
+MouseDpiPanel::MouseDpiPanel(CZelvixUSBDevice* mouse, DeviceJobQueue* jobs, QWidget* parent)
     : PanelBase(parent), m_mouse(mouse), m_jobs(jobs) {
     loadLayout(QStringLiteral("MouseSettings"));
     addRoutes(kRoutes);
@@ -73,42 +75,32 @@ MouseDpiPanel::MouseDpiPanel(CZelvixMouseDevice* mouse, DeviceJobQueue* jobs, QW
 }
 
 void MouseDpiPanel::run(const char* setting, const OperationValues& values, const char* refusedTextId) {
-    QPointer<MouseDpiPanel> self(this);
-    CZelvixMouseDevice* mouse = m_mouse;
-    m_jobs->post([self, mouse, setting, values, refusedTextId] {
-        // The operation "v38ctl set mouse" runs, with the same values.
-        OperationOutcome outcome;
-        runOperation(*mouse, setting, values, outcome);
-        const MouseSettingsSnapshot now = takeMouseSettingsSnapshot(*mouse);
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, outcome, now, refusedTextId] {
-                if (!self)
-                    return;
-                self->showSnapshot(now);
-                auto* status = self->findControlAs<QLabel>(QStringLiteral("dpi_status_label"));
-                if (outcome.steps.empty())
-                    showSettingRefused(status, refusedTextId);
-                else
-                    showSettingResult(status, outcome.steps.front().result);
-            },
-            Qt::QueuedConnection);
-    });
+    CZelvixUSBDevice* mouse = m_mouse;
+    postPanelJob(
+        this, *m_jobs,
+        [mouse, setting, values] {
+            // The operation "v38ctl set mouse" runs, with the same values.
+            OperationOutcome outcome;
+            runOperation(*mouse, setting, values, outcome);
+            return std::pair(outcome, takeMouseSettingsSnapshot(*mouse));
+        },
+        [refusedTextId](MouseDpiPanel& panel,
+                        const std::pair<OperationOutcome, MouseSettingsSnapshot>& answer) {
+            const OperationOutcome& outcome = answer.first;
+            panel.showSnapshot(answer.second);
+            auto* status = panel.findControlAs<QLabel>(QStringLiteral("dpi_status_label"));
+            if (outcome.steps.empty())
+                showSettingRefused(status, refusedTextId);
+            else
+                showSettingResult(status, outcome.steps.front().result);
+        });
 }
 
 void MouseDpiPanel::refresh() {
-    QPointer<MouseDpiPanel> self(this);
-    CZelvixMouseDevice* mouse = m_mouse;
-    m_jobs->post([self, mouse] {
-        const MouseSettingsSnapshot now = takeMouseSettingsSnapshot(*mouse);
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, now] {
-                if (self)
-                    self->showSnapshot(now);
-            },
-            Qt::QueuedConnection);
-    });
+    CZelvixUSBDevice* mouse = m_mouse;
+    postPanelJob(
+        this, *m_jobs, [mouse] { return takeMouseSettingsSnapshot(*mouse); },
+        [](MouseDpiPanel& panel, const MouseSettingsSnapshot& now) { panel.showSnapshot(now); });
 }
 
 void MouseDpiPanel::showEvent(QShowEvent* event) {
@@ -229,8 +221,8 @@ void MouseDpiPanel::showSnapshot(const MouseSettingsSnapshot& snapshot) {
 }
 
 QWidget* makeMouseDpiPanel(const DevicePanelContext& context, QWidget* parent) {
-    auto* mouse = dynamic_cast<CZelvixMouseDevice*>(context.device);
-    if (!mouse || !context.jobs)
+    CZelvixUSBDevice* mouse = context.device;
+    if (!abilityOf<DpiAbility>(mouse) || !context.jobs)
         return nullptr;
     auto* panel = new MouseDpiPanel(mouse, context.jobs, parent);
     new ProfileWatch(context, panel, [panel] { panel->refresh(); });

@@ -13,7 +13,7 @@
 
 namespace v38 {
 
-class CZelvixMouseDevice;
+class CZelvixUSBDevice;
 class DeviceJobQueue;
 struct DevicePanelContext;
 
@@ -22,7 +22,7 @@ class MouseDpiPanel : public PanelBase {
 public:
     static constexpr int kSettingsPages = 2;
 
-    MouseDpiPanel(CZelvixMouseDevice* mouse, DeviceJobQueue* jobs, QWidget* parent);
+    MouseDpiPanel(CZelvixUSBDevice* mouse, DeviceJobQueue* jobs, QWidget* parent);
 
     // The controls' actions (from the routes).
     void enableStage(int stage, bool on);
@@ -47,7 +47,7 @@ private:
     void run(const char* setting, const OperationValues& values, const char* refusedTextId);
     void showSnapshot(const MouseSettingsSnapshot& snapshot);
 
-    CZelvixMouseDevice* m_mouse;
+    CZelvixUSBDevice* m_mouse;
     DeviceJobQueue* m_jobs;
     // The last stages shown and the mouse's DPI scale, for the edits and sliders between reads.
     MouseSettingsSnapshot m_shown;

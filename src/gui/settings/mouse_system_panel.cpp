@@ -3,8 +3,9 @@
 #include "core/operations/operation_table.h"
 
 #include "core/devices/device_job_queue.h"
-#include "core/devices/mouse/zelvix_mouse_device.h"
+#include "core/devices/zelvix_usb_device.h"
 #include "gui/devices/device_panels.h"
+#include "gui/settings/panel_job.h"
 #include "gui/settings/profile_watch.h"
 #include "gui/settings/setting_status.h"
 #include "gui/ui/language_texts.h"
@@ -86,8 +87,9 @@ constexpr Route<MouseSystemPanel> kRoutes[] = {
 
 } // namespace
 
-MouseSystemPanel::MouseSystemPanel(CZelvixMouseDevice* mouse, DeviceJobQueue* jobs, QWidget* parent)
-    : PanelBase(parent), m_mouse(mouse), m_jobs(jobs) {
+MouseSystemPanel::MouseSystemPanel(CZelvixUSBDevice* mouse, MouseSystemAbility* system, DeviceJobQueue* jobs,
+                                   QWidget* parent)
+    : PanelBase(parent), m_mouse(mouse), m_system(system), m_jobs(jobs) {
     loadLayout(QStringLiteral("MouseSystem"));
     addRoutes(kRoutes);
     for (const SliderControl& control : kSliders)
@@ -101,43 +103,32 @@ MouseSystemPanel::MouseSystemPanel(CZelvixMouseDevice* mouse, DeviceJobQueue* jo
 
 void MouseSystemPanel::changeSetting(MousePointerField field, int value) {
     showSliderValue(field, value);
-    QPointer<MouseSystemPanel> self(this);
-    CZelvixMouseDevice* mouse = m_mouse;
-    m_jobs->post([self, mouse, field, value] {
-        // The operation "v38ctl set mouse" runs, with the same value.
-        OperationOutcome outcome;
-        const int result =
-            runOperation(*mouse, operationName(field), OperationValues().set(0, value), outcome);
-        const MouseSystemSettings now = mouse->mouseSettings();
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, result, now] {
-                if (!self)
-                    return;
-                self->showSettings(now);
-                auto* status = self->findControlAs<QLabel>(QStringLiteral("system_status_label"));
-                if (result == kOperationDone)
-                    showSettingResult(status, result);
-                else
-                    showSettingRefused(status, "setting_not_taken");
-            },
-            Qt::QueuedConnection);
-    });
+    CZelvixUSBDevice* mouse = m_mouse;
+    MouseSystemAbility* system = m_system;
+    postPanelJob(
+        this, *m_jobs,
+        [mouse, system, field, value] {
+            // The operation "v38ctl set mouse" runs, with the same value.
+            OperationOutcome outcome;
+            const int result =
+                runOperation(*mouse, operationName(field), OperationValues().set(0, value), outcome);
+            return std::pair(result, system->mouseSettings());
+        },
+        [](MouseSystemPanel& panel, const std::pair<int, MouseSystemSettings>& answer) {
+            panel.showSettings(answer.second);
+            auto* status = panel.findControlAs<QLabel>(QStringLiteral("system_status_label"));
+            if (answer.first == kOperationDone)
+                showSettingResult(status, answer.first);
+            else
+                showSettingRefused(status, "setting_not_taken");
+        });
 }
 
 void MouseSystemPanel::refresh() {
-    QPointer<MouseSystemPanel> self(this);
-    CZelvixMouseDevice* mouse = m_mouse;
-    m_jobs->post([self, mouse] {
-        const MouseSystemSettings now = mouse->mouseSettings();
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, now] {
-                if (self)
-                    self->showSettings(now);
-            },
-            Qt::QueuedConnection);
-    });
+    MouseSystemAbility* system = m_system;
+    postPanelJob(
+        this, *m_jobs, [system] { return system->mouseSettings(); },
+        [](MouseSystemPanel& panel, const MouseSystemSettings& now) { panel.showSettings(now); });
 }
 
 void MouseSystemPanel::showEvent(QShowEvent* event) {
@@ -175,10 +166,10 @@ void MouseSystemPanel::showSettings(const MouseSystemSettings& settings) {
 }
 
 QWidget* makeMouseSystemPanel(const DevicePanelContext& context, QWidget* parent) {
-    auto* mouse = dynamic_cast<CZelvixMouseDevice*>(context.device);
-    if (!mouse || !context.jobs)
+    auto* system = abilityOf<MouseSystemAbility>(context.device);
+    if (!system || !context.jobs)
         return nullptr;
-    auto* panel = new MouseSystemPanel(mouse, context.jobs, parent);
+    auto* panel = new MouseSystemPanel(context.device, system, context.jobs, parent);
     new ProfileWatch(context, panel, [panel] { panel->refresh(); });
     return panel;
 }

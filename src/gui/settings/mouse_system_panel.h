@@ -9,14 +9,16 @@
 
 namespace v38 {
 
-class CZelvixMouseDevice;
+class CZelvixUSBDevice;
+class MouseSystemAbility;
 class DeviceJobQueue;
 struct DevicePanelContext;
 
 class MouseSystemPanel : public PanelBase {
     Q_OBJECT
 public:
-    MouseSystemPanel(CZelvixMouseDevice* mouse, DeviceJobQueue* jobs, QWidget* parent);
+    MouseSystemPanel(CZelvixUSBDevice* mouse, MouseSystemAbility* system, DeviceJobQueue* jobs,
+                     QWidget* parent);
 
     // The controls' actions (from the routes).
     void changeSetting(MousePointerField field, int value);
@@ -30,7 +32,8 @@ protected:
 private:
     void showSettings(const MouseSystemSettings& settings);
 
-    CZelvixMouseDevice* m_mouse;
+    CZelvixUSBDevice* m_mouse;
+    MouseSystemAbility* m_system;
     DeviceJobQueue* m_jobs;
 };
 

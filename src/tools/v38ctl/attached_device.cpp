@@ -95,4 +95,11 @@ std::unique_ptr<CZelvixUSBDevice> attachKindDevice(DeviceKindIndex kind, const s
     return device;
 }
 
+int attachCommandDevice(CommandDevice& session, DeviceKindIndex kind, const char* command,
+                        std::ostream& err) {
+    int status = 0;
+    session.object = attachKindDevice(kind, std::string("v38ctl ") + command, err, status);
+    return session.object ? 0 : status;
+}
+
 } // namespace v38::ctl

@@ -21,4 +21,12 @@ std::unique_ptr<CZelvixUSBDevice> attachKindDevice(DeviceKindIndex kind, const s
                                                    std::ostream& err, int& status,
                                                    Adoption adoption = Adoption::Adopt);
 
+// A kind command's attached device object.
+struct CommandDevice {
+    std::unique_ptr<CZelvixUSBDevice> object;
+};
+// attachKindDevice for "v38ctl COMMAND": 0 with session.object attached, else the exit code after
+// the message.
+int attachCommandDevice(CommandDevice& session, DeviceKindIndex kind, const char* command, std::ostream& err);
+
 } // namespace v38::ctl

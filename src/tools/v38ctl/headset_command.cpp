@@ -23,19 +23,6 @@ constexpr const char* kSetUsage =
     "       v38ctl set headset mic 0|1 | mic-volume 0-100 | monitor 0|1 | monitor-volume 0-100\n"
     "       v38ctl set headset magic 0|1 | magic-type 1-4\n";
 
-struct HeadsetSession {
-    std::unique_ptr<CZelvixUSBDevice> object;
-};
-
-// 0 when attached, else the exit code after a message.
-int attachHeadset(HeadsetSession& session, const char* command, std::ostream& err) {
-    int status = 0;
-    session.object = attachKindDevice(kKindIndexHeadset, std::string("v38ctl ") + command, err, status);
-    if (!session.object)
-        return status;
-    return 0;
-}
-
 const char* audioResultName(int result) {
     if (result == 1)
         return "applied";
@@ -161,8 +148,8 @@ int runHeadsetApply(const std::vector<std::string>& args, std::ostream& out, std
         err << "usage: v38ctl apply headset\n";
         return 2;
     }
-    HeadsetSession session;
-    if (int failure = attachHeadset(session, "apply", err))
+    CommandDevice session;
+    if (int failure = attachCommandDevice(session, kKindIndexHeadset, "apply", err))
         return failure;
     // The profile panel's choice: the record, then every audio setting.
     OperationOutcome outcome;
@@ -183,8 +170,8 @@ int runHeadsetShow(const std::vector<std::string>& args, std::ostream& out, std:
         err << "usage: v38ctl show headset\n";
         return 2;
     }
-    HeadsetSession session;
-    if (int failure = attachHeadset(session, "show", err))
+    CommandDevice session;
+    if (int failure = attachCommandDevice(session, kKindIndexHeadset, "show", err))
         return failure;
     const HeadsetAudioView view = headsetAudioView(*session.object);
     const HeadsetSystemSettings& s = view.settings;
@@ -230,8 +217,8 @@ int runHeadsetSet(const std::vector<std::string>& args, std::ostream& out, std::
         OperationValues values;
         if (int failure = parseLightArguments(args, kKindIndexHeadset, "headset", kSetUsage, values, err))
             return failure;
-        HeadsetSession session;
-        if (int failure = attachHeadset(session, "set", err))
+        CommandDevice session;
+        if (int failure = attachCommandDevice(session, kKindIndexHeadset, "set", err))
             return failure;
         OperationOutcome outcome;
         runOperation(*session.object, "light", values, outcome);
@@ -248,8 +235,8 @@ int runHeadsetSet(const std::vector<std::string>& args, std::ostream& out, std::
                "magic-type)\n";
         return 2;
     }
-    HeadsetSession session;
-    if (int failure = attachHeadset(session, "set", err))
+    CommandDevice session;
+    if (int failure = attachCommandDevice(session, kKindIndexHeadset, "set", err))
         return failure;
     const int status = runAudioSetting(*session.object, args, out, err);
     printAudioNotes(headsetAudioView(*session.object), err);

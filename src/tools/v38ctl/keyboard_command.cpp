@@ -1,6 +1,7 @@
 #include "tools/v38ctl/keyboard_command.h"
 
 #include "tools/v38ctl/attached_device.h"
+#include "tools/v38ctl/setting_arguments.h"
 
 #include "core/devices/keyboard/keyboard_operations.h"
 #include "core/lighting/keyboard_light_names.h"
@@ -77,11 +78,7 @@ int runKeyboardApply(const std::vector<std::string>& args, std::ostream& out, st
     runOperation(*device, "profile-apply", {}, outcome);
     const std::vector<ProfileApplyStep>& steps = outcome.steps;
     for (const ProfileApplyStep& step : steps) {
-        out << step.name << ' ';
-        if (step.skipped)
-            out << "skipped\n";
-        else
-            out << step.result << '\n';
+        printStep(step, out);
         if (verify && std::string_view(step.name) == "mode-record")
             printVerify(*device, out);
     }
@@ -227,13 +224,8 @@ int runKeyboardSet(const std::vector<std::string>& args, std::ostream& out, std:
         err << "v38ctl: this keyboard has no key at position " << values.at(0) << '\n';
         return 1;
     }
-    for (const ProfileApplyStep& step : outcome.steps) {
-        out << step.name << ' ';
-        if (step.skipped)
-            out << "skipped\n";
-        else
-            out << step.result << '\n';
-    }
+    for (const ProfileApplyStep& step : outcome.steps)
+        printStep(step, out);
     if (result == kOperationDone)
         return 0;
     if (setting == "key" || setting == "key-default")

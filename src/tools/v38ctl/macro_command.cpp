@@ -199,13 +199,8 @@ int runWrite(DeviceKindCode kind, std::ostream& out, std::ostream& err) {
         return 1;
     OperationOutcome outcome;
     const int result = runOperation(*device, "macro-write", {}, outcome);
-    for (const ProfileApplyStep& step : outcome.steps) {
-        out << step.name << ' ';
-        if (step.skipped)
-            out << "skipped\n";
-        else
-            out << step.result << '\n';
-    }
+    for (const ProfileApplyStep& step : outcome.steps)
+        printStep(step, out);
     if (outcome.steps.size() == 2 && outcome.steps[1].skipped && outcome.steps[0].result > 0)
         err << "v38ctl macro: the macros do not fit the device (" << outcome.refusal << " bytes)\n";
     return result == kOperationDone ? 0 : 1;

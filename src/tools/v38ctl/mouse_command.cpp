@@ -5,7 +5,6 @@
 #include "tools/v38ctl/attached_device.h"
 
 #include "core/devices/mouse/mouse_operations.h"
-#include "core/devices/mouse/zelvix_mouse_device.h"
 #include "core/operations/operation_table.h"
 
 #include <algorithm>
@@ -28,28 +27,6 @@ constexpr const char* kSetUsage =
     "  pointer-speed 1-20 | pointer-precision 0|1 | scroll-lines 1-100 | scroll-page 0|1\n"
     "  double-click 200-900   (kept in the profile; the desktop's own settings stay as they are)\n";
 
-// The attached mouse's object, made and attached as the window does (without a lighting stream).
-struct MouseSession {
-    std::unique_ptr<CZelvixUSBDevice> object;
-};
-
-// 0 when attached, else the exit code after a message.
-int attachMouse(MouseSession& session, const char* command, std::ostream& err) {
-    int status = 0;
-    session.object = attachKindDevice(kKindIndexMouse, std::string("v38ctl ") + command, err, status);
-    if (!session.object)
-        return status;
-    return 0;
-}
-
-void printStep(const ProfileApplyStep& step, std::ostream& out) {
-    out << step.name << ' ';
-    if (step.skipped)
-        out << "skipped\n";
-    else
-        out << step.result << (step.done ? " ok\n" : " failed\n");
-}
-
 void printVerify(CZelvixUSBDevice& mouse, int recordResult, std::ostream& out) {
     if (recordResult != kMouseDone && recordResult != kMouseRecordDiffers) {
         out << "verify unavailable\n";
@@ -71,7 +48,7 @@ int finishSteps(CZelvixUSBDevice& mouse, const std::vector<ProfileApplyStep>& st
     bool failed = false;
     int recordResult = kMouseNotReachable;
     for (const auto& step : steps) {
-        printStep(step, out);
+        printStep(step, out, true);
         failed = failed || !step.done;
         if (std::string(step.name) == "mode-record")
             recordResult = step.result;
@@ -97,8 +74,8 @@ int runMouseApply(const std::vector<std::string>& args, std::ostream& out, std::
         }
         verify = true;
     }
-    MouseSession session;
-    if (int failure = attachMouse(session, "apply", err))
+    CommandDevice session;
+    if (int failure = attachCommandDevice(session, kKindIndexMouse, "apply", err))
         return failure;
     OperationOutcome outcome;
     runOperation(*session.object, "profile-apply", {}, outcome);
@@ -110,8 +87,8 @@ int runMouseShow(const std::vector<std::string>& args, std::ostream& out, std::o
         err << "usage: v38ctl show mouse\n";
         return 2;
     }
-    MouseSession session;
-    if (int failure = attachMouse(session, "show", err))
+    CommandDevice session;
+    if (int failure = attachCommandDevice(session, kKindIndexMouse, "show", err))
         return failure;
     CZelvixUSBDevice& mouse = *session.object;
     const MouseLayout& layout = *mouseLayout(mouse);
@@ -208,8 +185,8 @@ int runMouseSet(const std::vector<std::string>& args, std::ostream& out, std::os
         }
     }
 
-    MouseSession session;
-    if (int failure = attachMouse(session, "set", err))
+    CommandDevice session;
+    if (int failure = attachCommandDevice(session, kKindIndexMouse, "set", err))
         return failure;
     auto refused = [&](int result, const std::string& what) {
         err << "v38ctl set mouse: " << what << " (result " << result << ")\n";
@@ -252,8 +229,8 @@ int runMouseSet(const std::vector<std::string>& args, std::ostream& out, std::os
 }
 
 int runMouseRecoilSave(std::ostream& out, std::ostream& err) {
-    MouseSession session;
-    if (int failure = attachMouse(session, "recoil save", err))
+    CommandDevice session;
+    if (int failure = attachCommandDevice(session, kKindIndexMouse, "recoil save", err))
         return failure;
     OperationOutcome outcome;
     runOperation(*session.object, "recoil-save", {}, outcome);

@@ -17,19 +17,6 @@ namespace {
 constexpr const char* kSetUsage = "usage: v38ctl set mousepad light EFFECT [--light B] [--speed S] [--fx D] "
                                   "[--multi 0|1] [--rgb RRGGBB]\n";
 
-struct PadSession {
-    std::unique_ptr<CZelvixUSBDevice> object;
-};
-
-// 0 when attached, else the exit code after a message.
-int attachPad(PadSession& session, const char* command, std::ostream& err) {
-    int status = 0;
-    session.object = attachKindDevice(kKindIndexMousePad, std::string("v38ctl ") + command, err, status);
-    if (!session.object)
-        return status;
-    return 0;
-}
-
 } // namespace
 
 int runMousePadApply(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -37,8 +24,8 @@ int runMousePadApply(const std::vector<std::string>& args, std::ostream& out, st
         err << "usage: v38ctl apply mousepad\n";
         return 2;
     }
-    PadSession session;
-    if (int failure = attachPad(session, "apply", err))
+    CommandDevice session;
+    if (int failure = attachCommandDevice(session, kKindIndexMousePad, "apply", err))
         return failure;
     bool failed = false;
     OperationOutcome outcome;
@@ -55,8 +42,8 @@ int runMousePadShow(const std::vector<std::string>& args, std::ostream& out, std
         err << "usage: v38ctl show mousepad\n";
         return 2;
     }
-    PadSession session;
-    if (int failure = attachPad(session, "show", err))
+    CommandDevice session;
+    if (int failure = attachCommandDevice(session, kKindIndexMousePad, "show", err))
         return failure;
     CZelvixUSBDevice& pad = *session.object;
     const std::array<uint8_t, kDeviceInfoSize>& info = *padInfoBlock(pad);
@@ -98,8 +85,8 @@ int runMousePadSet(const std::vector<std::string>& args, std::ostream& out, std:
     OperationValues values;
     if (int failure = parseLightArguments(args, kKindIndexMousePad, "mousepad", kSetUsage, values, err))
         return failure;
-    PadSession session;
-    if (int failure = attachPad(session, "set", err))
+    CommandDevice session;
+    if (int failure = attachCommandDevice(session, kKindIndexMousePad, "set", err))
         return failure;
     OperationOutcome outcome;
     const int result = runOperation(*session.object, "light", values, outcome);

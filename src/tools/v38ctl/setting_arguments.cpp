@@ -69,6 +69,16 @@ std::string findInterface(std::initializer_list<SupportedInterfaceRow> rows, Sup
     return path;
 }
 
+void printStep(const ProfileApplyStep& step, std::ostream& out, bool withVerdict) {
+    out << step.name << ' ';
+    if (step.skipped)
+        out << "skipped\n";
+    else if (withVerdict)
+        out << step.result << (step.done ? " ok\n" : " failed\n");
+    else
+        out << step.result << '\n';
+}
+
 std::string rangeText(const OperationArgument& argument) {
     return std::to_string(argument.low) + '-' + std::to_string(argument.high);
 }

@@ -26,6 +26,10 @@ std::string hexText(uint32_t value, int digits);
 // kRowNone) when none is attached.
 std::string findInterface(std::initializer_list<SupportedInterfaceRow> rows, SupportedInterfaceRow& found);
 
+// One step of an operation as the kind commands print it: "NAME RESULT" (with " ok" or " failed" when
+// withVerdict) or "NAME skipped".
+void printStep(const ProfileApplyStep& step, std::ostream& out, bool withVerdict = false);
+
 // "L-H" of a number argument of the operation table.
 std::string rangeText(const OperationArgument& argument);
 

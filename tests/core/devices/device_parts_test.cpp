@@ -2,6 +2,7 @@
 // does when asked for lighting.
 #include "core/devices/device_objects.h"
 #include "core/devices/generic_device.h"
+#include "core/devices/headset/headset_panel_state.h"
 #include "core/devices/key_macro_write.h"
 #include "core/devices/light_setting_change.h"
 #include "core/devices/lighting_part.h"
@@ -39,6 +40,10 @@ TEST(DeviceParts, EachFamilyIsFoundWithExactlyThePartsItIsMadeOf) {
         Voice,
         Power,
         Lit,
+        CustomColours,
+        KeyboardSystem,
+        MouseSystem,
+        HeadsetPanel,
         kPartCount
     };
     struct Case {
@@ -48,11 +53,11 @@ TEST(DeviceParts, EachFamilyIsFoundWithExactlyThePartsItIsMadeOf) {
         std::array<bool, kPartCount> parts;
     };
     const Case cases[] = {
-        {"keyboard", kKindIndexKeyboard, kRowKeyboard, {1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1}},
-        {"mouse", kKindIndexMouse, kRowMouse, {1, 1, 1, 1, 1, 0, 1, 1, 0, 0, 1, 1}},
-        {"mouse pad", kKindIndexMousePad, kRowMousePad, {0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 1, 1}},
-        {"headset", kKindIndexNone, kRowHeadset, {0, 0, 1, 1, 1, 0, 0, 0, 1, 1, 1, 1}},
-        {"generic", kKindIndexNone, kRowMouse, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}},
+        {"keyboard", kKindIndexKeyboard, kRowKeyboard, {1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0}},
+        {"mouse", kKindIndexMouse, kRowMouse, {1, 1, 1, 1, 1, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 0}},
+        {"mouse pad", kKindIndexMousePad, kRowMousePad, {0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0}},
+        {"headset", kKindIndexNone, kRowHeadset, {0, 0, 1, 1, 1, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 1}},
+        {"generic", kKindIndexNone, kRowMouse, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.family);
@@ -71,6 +76,10 @@ TEST(DeviceParts, EachFamilyIsFoundWithExactlyThePartsItIsMadeOf) {
             device->ability<VoiceAbility>() != nullptr,
             device->ability<PowerAbility>() != nullptr,
             device->ability<LightingPart>() != nullptr,
+            device->ability<CustomColourAbility>() != nullptr,
+            device->ability<KeyboardSystemAbility>() != nullptr,
+            device->ability<MouseSystemAbility>() != nullptr,
+            device->ability<HeadsetPanelState>() != nullptr,
         };
         EXPECT_EQ(found, c.parts);
         EXPECT_EQ(hasLightSetting(*device), c.parts[Setting]);

@@ -36,7 +36,7 @@ std::string levelText(const std::string& raw) {
 }
 
 int percentOf(double scalar) {
-    return static_cast<int>(std::lround(std::clamp(scalar, 0.0, 1.0) * 100.0));
+    return static_cast<int>(std::lround(std::clamp(scalar, 0.0, 1.0) * kHeadsetVolumeMax));
 }
 
 std::string bandName(int band) {
@@ -171,13 +171,18 @@ int HeadsetAudio::start(const HeadsetSystemSettings& s, const EqBands& bands) {
     for (const char* name : {"Enable_RFX_GFX", "RFX_ENVIRONMENT", "RFX_ROOMSIZE"})
         initialiseProperty(true, name, int32_t{0});
     initialiseProperty(false, "MuteControl", int32_t{s.micInSelect ? 0 : 1});
-    initialiseProperty(false, "VolumeScalarControl", std::clamp(s.micInValue, 0, 100) / 100.0f, kAllChannels);
+    initialiseProperty(false, "VolumeScalarControl",
+                       std::clamp(s.micInValue, 0, kHeadsetVolumeMax) / float{kHeadsetVolumeMax},
+                       kAllChannels);
     initialiseProperty(false, "AAVolumeControl", int32_t{0}, kMonitorChannel);
-    initialiseProperty(false, "AAVolumeScalarControl", std::clamp(s.micMonitorValue, 0, 100) / 100.0f,
+    initialiseProperty(false, "AAVolumeScalarControl",
+                       std::clamp(s.micMonitorValue, 0, kHeadsetVolumeMax) / float{kHeadsetVolumeMax},
                        kMonitorChannel);
     initialiseProperty(false, "AAMuteControl", int32_t{s.micMonitorSelect ? 0 : 1});
     initialiseProperty(false, "Enable_MAGICVOICE", int32_t{s.magicEnable ? 1 : 0});
-    initialiseProperty(false, "MagicVoice_Selection", int32_t{std::clamp(s.magicType, 1, 4) - 1});
+    initialiseProperty(
+        false, "MagicVoice_Selection",
+        int32_t{std::clamp(s.magicType, kMagicVoiceFirst, kMagicVoiceLast) - kMagicVoiceFirst});
     return 1;
 }
 
@@ -284,7 +289,8 @@ int HeadsetAudio::writeBand(int band, int32_t value) {
 int HeadsetAudio::writeVolume(AudioFeature feature, const char* scalar, const char* level, int channel,
                               int volume, std::string& shown) {
     shown.clear();
-    const int result = write(feature, false, scalar, std::clamp(volume, 0, 100) / 100.0f, channel);
+    const int result = write(feature, false, scalar,
+                             std::clamp(volume, 0, kHeadsetVolumeMax) / float{kHeadsetVolumeMax}, channel);
     std::string text;
     if (result == 1 && read(false, level, text, channel))
         shown = levelText(text);

@@ -20,6 +20,14 @@ namespace v38 {
 constexpr int kAudioUnavailable = -2;
 // Result of a write the layer refused.
 constexpr int kAudioRefused = 0;
+// Result of an audio operation given an argument outside its range; nothing was changed.
+constexpr int kHeadsetBadArgument = -1;
+
+// The microphone and monitor volumes in percent, and the voice effect's types: the operation
+// table's ranges, and what a profile's values are brought into.
+constexpr int kHeadsetVolumeMax = 100;
+constexpr int kMagicVoiceFirst = 1;
+constexpr int kMagicVoiceLast = 4;
 
 enum class AudioFeature { Equaliser = 0, Microphone, Monitor, MagicVoice };
 constexpr int kAudioFeatureCount = 4;

@@ -1,6 +1,7 @@
 #include "core/devices/headset/zelvix_hs6533_device.h"
 
 #include "core/audio/process_audio_conf_lib.h"
+#include "core/devices/light_setting_change.h"
 #include "core/devices/mousepad/pad_record_link.h"
 #include "core/devices/session/thread_names.h"
 #include "core/lighting/default_light_names.h"
@@ -23,7 +24,7 @@ bool isPresetType(int type) {
 }
 
 int clampedVolume(int value) {
-    return std::clamp(value, 0, 100);
+    return std::clamp(value, 0, kHeadsetVolumeMax);
 }
 
 } // namespace
@@ -45,6 +46,7 @@ CZelvixHS6533Device::CZelvixHS6533Device(std::shared_ptr<AudioConfLib> audio, De
     addAbility<EqualiserAbility>(this);
     addAbility<VoiceAbility>(this);
     addAbility<PowerAbility>(this);
+    addAbility<HeadsetPanelState>(&audioPanel_);
     addAbility<LightingPart>(&lightingPart_);
     // The headset's LEDs take output reports of their own, not frames.
     lightingPart_.setFrameHandler([this](const LedFrame& frame, int count) {
@@ -137,7 +139,7 @@ void CZelvixHS6533Device::loadAudioSettingsLocked() {
     HeadsetSystemSettings s = profile_.readHeadsetSystemSettings();
     // The profile is a file anyone may edit: every value is brought into its range here.
     s.magicEnable = s.magicEnable ? 1 : 0;
-    s.magicType = std::clamp(s.magicType, 1, 4);
+    s.magicType = std::clamp(s.magicType, kMagicVoiceFirst, kMagicVoiceLast);
     s.eqType = std::clamp(s.eqType, 0, kCustomEqType);
     s.micInSelect = s.micInSelect ? 1 : 0;
     s.micInValue = clampedVolume(s.micInValue);
@@ -237,11 +239,7 @@ int CZelvixHS6533Device::applyLightingFromProfile() {
 }
 
 void CZelvixHS6533Device::setLightInfo(const std::array<int, 4>& values) {
-    LightSetting light = profile_.readLightInfo();
-    light.selectItem = static_cast<uint8_t>(std::clamp(values[0], 0, 255));
-    light.light = static_cast<uint8_t>(std::clamp(values[1], 0, 4));
-    light.speed = static_cast<uint8_t>(std::clamp(values[2], 0, 4));
-    light.fx = static_cast<uint8_t>(std::clamp(values[3], 0, 255));
+    const LightSetting light = withLightInfo(profile_.readLightInfo(), values);
     setLightSetting(light);
 }
 
@@ -480,7 +478,7 @@ int CZelvixHS6533Device::setMicEnabled(bool on) {
 
 int CZelvixHS6533Device::setMicVolume(int volume) {
     AudioChange change(*this);
-    if (volume < 0 || volume > 100)
+    if (volume < 0 || volume > kHeadsetVolumeMax)
         return kHeadsetBadArgument;
     const int result = audio_.writeMicVolume(volume, micLevel_);
     if (result == 1) {
@@ -502,7 +500,7 @@ int CZelvixHS6533Device::setMonitorEnabled(bool on) {
 
 int CZelvixHS6533Device::setMonitorVolume(int volume) {
     AudioChange change(*this);
-    if (volume < 0 || volume > 100)
+    if (volume < 0 || volume > kHeadsetVolumeMax)
         return kHeadsetBadArgument;
     const int result = audio_.writeMonitorVolume(volume, monitorLevel_);
     if (result == 1) {
@@ -522,7 +520,7 @@ int CZelvixHS6533Device::setMagicEnabled(bool on) {
 
 int CZelvixHS6533Device::selectMagicVoice(int type) {
     AudioChange change(*this);
-    if (type < 1 || type > 4)
+    if (type < kMagicVoiceFirst || type > kMagicVoiceLast)
         return kHeadsetBadArgument;
     const int result = audio_.writeMagicType(type);
     settings_.magicType = type;

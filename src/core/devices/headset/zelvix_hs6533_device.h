@@ -35,9 +35,6 @@ namespace v38 {
 // written at slot x 64, bytes 9-20 given back as read.
 using HeadsetModeRecord = PadRecordBytes;
 
-// Result of an audio operation given an argument outside its range; nothing was changed.
-constexpr int kHeadsetBadArgument = -1;
-
 class CZelvixHS6533Device : public CZelvixUSBDevice,
                             public ProfileAbility,
                             public LightingAbility,

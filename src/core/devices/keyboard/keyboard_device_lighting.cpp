@@ -3,6 +3,7 @@
 // effects through it.
 #include "core/devices/keyboard/keyboard_effect_numbers.h"
 #include "core/devices/keyboard/zelvix_keyboard_device.h"
+#include "core/devices/light_setting_change.h"
 
 #include "core/lighting/frame_sender.h"
 
@@ -32,7 +33,8 @@ int CZelvixKeyboardDevice::applyLightingFromProfile() {
                                             ? valueList_[light.selectItem]
                                             : (valueList_.empty() ? 0 : valueList_[0]);
         mirror_[mode_record::kBrightness] = light.light;
-        mirror_[mode_record::kSpeed] = static_cast<uint8_t>(4 - std::min<uint8_t>(light.speed, 4));
+        mirror_[mode_record::kSpeed] =
+            static_cast<uint8_t>(kLightLevelMax - std::min<int>(light.speed, kLightLevelMax));
         mirror_[mode_record::kMultiColour] = light.multiColor;
         mirror_[mode_record::kRed] = light.red;
         mirror_[mode_record::kGreen] = light.green;
@@ -55,11 +57,7 @@ void CZelvixKeyboardDevice::setLightSetting(const LightSetting& setting) {
 }
 
 void CZelvixKeyboardDevice::setLightInfo(const std::array<int, 4>& values) {
-    LightSetting light = profile_.readLightInfo();
-    light.selectItem = static_cast<uint8_t>(std::clamp(values[0], 0, 255));
-    light.light = static_cast<uint8_t>(std::clamp(values[1], 0, 4));
-    light.speed = static_cast<uint8_t>(std::clamp(values[2], 0, 4));
-    light.fx = static_cast<uint8_t>(std::clamp(values[3], 0, 255));
+    const LightSetting light = withLightInfo(profile_.readLightInfo(), values);
     setLightSetting(light);
 }
 

@@ -5,26 +5,6 @@
 
 namespace v38 {
 
-namespace {
-// The repeat rate slider's top.
-constexpr int kMaxRepeatRate = 255;
-} // namespace
-
-int keyboardSystemFieldMaximum(KeyboardSystemField field) {
-    switch (field) {
-    case KeyboardSystemField::PollingRate:
-    case KeyboardSystemField::RepeatDelay:
-        return 3;
-    case KeyboardSystemField::Repeat:
-        return kMaxRepeatRate;
-    case KeyboardSystemField::WinLock:
-    case KeyboardSystemField::WFlag:
-    case KeyboardSystemField::Key6:
-        return 1;
-    }
-    return 0;
-}
-
 KeyboardSystemSettings withKeyboardSystemField(KeyboardSystemSettings settings, KeyboardSystemField field,
                                                int value) {
     const auto v = static_cast<uint16_t>(value);

@@ -11,8 +11,21 @@ class CZelvixKeyboardDevice;
 
 enum class KeyboardSystemField { PollingRate, RepeatDelay, WinLock, WFlag, Key6, Repeat };
 
-// The highest value a field takes (the lowest is 0).
-int keyboardSystemFieldMaximum(KeyboardSystemField field);
+// The highest value a field takes (the lowest is 0): the operation table's ranges.
+constexpr int keyboardSystemFieldMaximum(KeyboardSystemField field) {
+    switch (field) {
+    case KeyboardSystemField::PollingRate:
+    case KeyboardSystemField::RepeatDelay:
+        return 3; // four steps
+    case KeyboardSystemField::Repeat:
+        return 255; // the repeat rate slider's top
+    case KeyboardSystemField::WinLock:
+    case KeyboardSystemField::WFlag:
+    case KeyboardSystemField::Key6:
+        return 1;
+    }
+    return 0;
+}
 // The settings with the field set to value (no range check).
 KeyboardSystemSettings withKeyboardSystemField(KeyboardSystemSettings settings, KeyboardSystemField field,
                                                int value);

@@ -54,6 +54,8 @@ CZelvixKeyboardDevice::CZelvixKeyboardDevice(DeviceSetup setup)
     addAbility<LightSettingAbility>(this);
     addAbility<AudioLightAbility>(this);
     addAbility<PowerAbility>(this);
+    addAbility<CustomColourAbility>(this);
+    addAbility<KeyboardSystemAbility>(this);
     addAbility<LightingPart>(&lightingPart_);
     lightingPart_.setFrameHandler([this](const LedFrame& frame, int count) { sendSlotFrame(frame, count); });
 }

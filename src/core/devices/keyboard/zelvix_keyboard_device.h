@@ -43,7 +43,9 @@ class CZelvixKeyboardDevice : public CZelvixUSBDevice,
                               public LightingAbility,
                               public LightSettingAbility,
                               public AudioLightAbility,
-                              public PowerAbility {
+                              public PowerAbility,
+                              public CustomColourAbility,
+                              public KeyboardSystemAbility {
 public:
     explicit CZelvixKeyboardDevice(DeviceSetup setup);
     ~CZelvixKeyboardDevice() override;
@@ -135,7 +137,8 @@ public:
     int setCustomKeyColour(int position, uint8_t red, uint8_t green, uint8_t blue);
     // The same for several positions with one write (positions out of range are skipped; kLinkFailed
     // when none is left).
-    int setCustomKeyColours(const std::vector<int>& positions, uint8_t red, uint8_t green, uint8_t blue);
+    int setCustomKeyColours(const std::vector<int>& positions, uint8_t red, uint8_t green,
+                            uint8_t blue) override;
     // Writes the custom group's colours to the keyboard (command 11).
     int loadCustomGroup();
     void setSystemSettings(uint32_t word0, uint32_t word1, uint32_t word2);
@@ -144,7 +147,7 @@ public:
 
     CKeyboardProfiledata& profile() { return profile_; }
     const std::vector<KeyAssignmentRecord>& keyList() const { return keys_; }
-    const KeyboardSystemSettings& systemSettings() const { return system_; }
+    const KeyboardSystemSettings& systemSettings() const override { return system_; }
     const ModeRecordBytes& mirror() const { return mirror_; }
     int activeSlot() const { return activeSlot_; }
     const std::vector<uint8_t>& valueList() const { return valueList_; }

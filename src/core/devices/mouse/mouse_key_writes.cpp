@@ -1,6 +1,7 @@
 // The mouse's key table, macro image and recoil image writes.
 #include "core/devices/mouse/zelvix_mouse_device.h"
 
+#include "core/devices/key_macro_write.h"
 #include "core/keys/key_assignment.h"
 #include "core/macros/macro_bindings.h"
 #include "core/macros/macro_blob.h"
@@ -17,7 +18,7 @@ constexpr size_t kMaxKeyTableBytes = 512;
 } // namespace
 
 std::vector<CZelvixMouseDevice::ApplyStep> CZelvixMouseDevice::applyKeyAssignment() {
-    const KeyAssignmentWrite write = writeKeyAssignment(*this);
+    const KeysAndMacrosWrite write = writeKeysAndMacros(*this);
     std::vector<ApplyStep> steps;
     steps.push_back({"macros", write.macros, write.macros == 0});
     if (!write.keysWritten)

@@ -64,6 +64,13 @@ int mouseKeyDefaultStep(CZelvixUSBDevice& device, const OperationValues& values,
     return keyStep(device, values, outcome, false);
 }
 
+MouseSettingsSnapshot takeMouseSettingsSnapshot(CZelvixUSBDevice& device) {
+    const CZelvixMouseDevice* mouse = mouseOf(device);
+    if (!mouse)
+        return {};
+    return {mouse->stages(), mouse->activeStage(), mouse->mouseSettings(), mouse->dpiScale()};
+}
+
 FieldRange mouseDpiRange(CZelvixUSBDevice& device) {
     CZelvixMouseDevice* mouse = mouseOf(device);
     if (!mouse || !mouse->dpiScale().valid())

@@ -4,6 +4,7 @@
 
 #include "core/devices/mouse/mouse_layout.h"
 #include "core/devices/mouse/mouse_mode_record.h"
+#include "core/devices/mouse/mouse_results.h"
 #include "core/devices/mouse/mouse_setting_changes.h"
 
 #include "core/operations/setting_operation.h"
@@ -37,5 +38,7 @@ const MouseLayout* mouseLayout(CZelvixUSBDevice& device);
 const std::vector<int>* mouseEffectCodes(CZelvixUSBDevice& device);
 int mouseReadRecord(CZelvixUSBDevice& device, int& slot, MouseRecordBytes& record);
 const std::vector<std::string>* mouseVerifyDifferences(CZelvixUSBDevice& device);
+// What the DPI panel shows of the mouse object, taken on its session; empty for another device.
+MouseSettingsSnapshot takeMouseSettingsSnapshot(CZelvixUSBDevice& device);
 
 } // namespace v38

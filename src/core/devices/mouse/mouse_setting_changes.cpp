@@ -18,9 +18,6 @@ MouseSettingWrite saveAndWrite(CZelvixMouseDevice& mouse, int change) {
     return write;
 }
 
-// The desktop's own ranges: pointer speed 1-20, scroll lines 1-100, double click 200-900 ms.
-constexpr FieldRange kPointerRanges[] = {{1, 20}, {0, 1}, {1, 100}, {0, 1}, {200, 900}};
-
 } // namespace
 
 MouseSettingWrite changeStageDpi(CZelvixMouseDevice& mouse, int stage, int dpi) {
@@ -44,19 +41,11 @@ MouseSettingWrite changePollingRate(CZelvixMouseDevice& mouse, int index) {
     return saveAndWrite(mouse, mouse.setPollingRate(index));
 }
 
-MouseSettingsSnapshot takeMouseSettingsSnapshot(const CZelvixMouseDevice& mouse) {
-    return {mouse.stages(), mouse.activeStage(), mouse.mouseSettings(), mouse.dpiScale()};
-}
-
 int enabledStageCount(const std::vector<DpiStage>& stages) {
     int count = 0;
     for (size_t s = 0; s < stages.size() && s < static_cast<size_t>(kMouseStageCount); ++s)
         count += stages[s].active ? 1 : 0;
     return count;
-}
-
-FieldRange mousePointerFieldRange(MousePointerField field) {
-    return kPointerRanges[static_cast<int>(field)];
 }
 
 int mousePointerField(const MouseSystemSettings& settings, MousePointerField field) {

@@ -36,7 +36,6 @@ struct MouseSettingsSnapshot {
     MouseSystemSettings settings;
     DpiScale scale;
 };
-MouseSettingsSnapshot takeMouseSettingsSnapshot(const CZelvixMouseDevice& mouse);
 // The enabled stages among the first five.
 int enabledStageCount(const std::vector<DpiStage>& stages);
 
@@ -46,7 +45,22 @@ struct FieldRange {
     int low;
     int high;
 };
-FieldRange mousePointerFieldRange(MousePointerField field);
+// The desktop's own ranges (the operation table's): pointer speed 1-20, scroll lines 1-100, double
+// click 200-900 ms; precision and scroll-page are flags.
+constexpr FieldRange mousePointerFieldRange(MousePointerField field) {
+    switch (field) {
+    case MousePointerField::Speed:
+        return {1, 20};
+    case MousePointerField::ScrollLines:
+        return {1, 100};
+    case MousePointerField::DoubleClick:
+        return {200, 900};
+    case MousePointerField::Precision:
+    case MousePointerField::ScrollPage:
+        return {0, 1};
+    }
+    return {0, 0};
+}
 int mousePointerField(const MouseSystemSettings& settings, MousePointerField field);
 // setMouseSettings and saveProfile. 1, or kLinkRefused (nothing changed) for a value outside the
 // field's range.

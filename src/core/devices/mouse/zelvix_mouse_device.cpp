@@ -1,5 +1,6 @@
 #include "core/devices/mouse/zelvix_mouse_device.h"
 
+#include "core/devices/light_setting_change.h"
 #include "core/lighting/default_light_names.h"
 #include "core/lighting/mouse_light_names.h"
 #include "core/macros/macro_store.h"
@@ -37,6 +38,7 @@ CZelvixMouseDevice::CZelvixMouseDevice(DeviceSetup setup)
     addAbility<RecoilAbility>(this);
     addAbility<DpiAbility>(this);
     addAbility<PowerAbility>(this);
+    addAbility<MouseSystemAbility>(this);
     addAbility<LightingPart>(&lightingPart_);
     lighting_.withEngine([](LightingEngine& engine, EffectSet&, LightLoop&) {
         engine.state().ring[0] = 1;
@@ -254,11 +256,7 @@ int CZelvixMouseDevice::applyLightingFromProfile() {
 }
 
 void CZelvixMouseDevice::setLightInfo(const std::array<int, 4>& values) {
-    LightSetting light = profile_.lightSetting();
-    light.selectItem = static_cast<uint8_t>(std::clamp(values[0], 0, 255));
-    light.light = static_cast<uint8_t>(std::clamp(values[1], 0, 4));
-    light.speed = static_cast<uint8_t>(std::clamp(values[2], 0, 4));
-    light.fx = static_cast<uint8_t>(std::clamp(values[3], 0, 255));
+    const LightSetting light = withLightInfo(profile_.lightSetting(), values);
     profile_.writeLightInfo(light);
 }
 

@@ -10,6 +10,7 @@
 #include "core/devices/mouse/dpi_scale.h"
 #include "core/devices/mouse/mouse_layout.h"
 #include "core/devices/mouse/mouse_mode_record.h"
+#include "core/devices/mouse/mouse_results.h"
 #include "core/devices/profile_save.h"
 #include "core/devices/zelvix_usb_device.h"
 #include "core/lighting/device_lighting.h"
@@ -21,18 +22,6 @@
 #include <vector>
 
 namespace v38 {
-
-// Results of the mouse's writes beyond the link's own codes (LinkResult).
-enum MouseResult : int {
-    kMouseDone = 1,
-    kMouseNotReachable = 0,     // link closed, or the receiver does not reach the mouse
-    kMouseRecordDiffers = -301, // the record read back differs in bytes the program owns
-    kMouseNoDpiRange = -302,    // the information block has no DPI step
-    kMouseLayoutChanged = -303, // the key slot count is not the one read on attach, or too large
-    kMouseImageTooLarge = -304, // the recoil image does not fit
-    kMouseNoLayout = -305,      // the layout was never read
-    kMouseBadStage = -306,      // a stage outside 0-4
-};
 
 // What a usage value from the sync thread means to the mouse.
 constexpr uint32_t kUsageResync = 1025;
@@ -55,7 +44,8 @@ class CZelvixMouseDevice : public CZelvixUSBDevice,
                            public LightSettingAbility,
                            public RecoilAbility,
                            public DpiAbility,
-                           public PowerAbility {
+                           public PowerAbility,
+                           public MouseSystemAbility {
 public:
     explicit CZelvixMouseDevice(DeviceSetup setup);
     ~CZelvixMouseDevice() override;
@@ -159,7 +149,7 @@ public:
     int setStageDpi(int stage, int dpi) override;
     int setStageEnabled(int stage, bool on) override;
     int setStageColour(int stage, uint8_t red, uint8_t green, uint8_t blue) override;
-    const MouseSystemSettings& mouseSettings() const { return settings_; }
+    const MouseSystemSettings& mouseSettings() const override { return settings_; }
     void setMouseSettings(const MouseSystemSettings& settings);
     int setPollingRate(int index) override;
 

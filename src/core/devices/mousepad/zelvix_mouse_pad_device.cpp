@@ -1,5 +1,6 @@
 #include "core/devices/mousepad/zelvix_mouse_pad_device.h"
 
+#include "core/devices/light_setting_change.h"
 #include "core/devices/mousepad/pad_record_link.h"
 #include "core/lighting/default_light_names.h"
 #include "core/lighting/keyboard_light_names.h"
@@ -179,11 +180,7 @@ int CZelvixMousePadDevice::applyLightingFromProfile() {
 }
 
 void CZelvixMousePadDevice::setLightInfo(const std::array<int, 4>& values) {
-    LightSetting light = profile_.readLightInfo();
-    light.selectItem = static_cast<uint8_t>(std::clamp(values[0], 0, 255));
-    light.light = static_cast<uint8_t>(std::clamp(values[1], 0, 4));
-    light.speed = static_cast<uint8_t>(std::clamp(values[2], 0, 4));
-    light.fx = static_cast<uint8_t>(std::clamp(values[3], 0, 255));
+    const LightSetting light = withLightInfo(profile_.readLightInfo(), values);
     setLightSetting(light);
 }
 
