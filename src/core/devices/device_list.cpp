@@ -58,7 +58,12 @@ void removalDebugLines(const SupportedInterface& row) {
 } // namespace
 
 DeviceList::DeviceList(DeviceListContext context)
-    : context_(std::move(context)), clock_(context_.clock ? *context_.clock : systemClock()) {
+    : context_(std::move(context)), clock_(context_.clock ? *context_.clock : systemClock()),
+      // One message wakes the window for all notices queued until it runs them.
+      notices_([this] {
+          if (context_.window)
+              context_.window->post(wm::kDeviceNotices, 0, 0);
+      }) {
     if (!context_.backend)
         context_.backend = processHidBackend();
 }
@@ -94,33 +99,8 @@ void DeviceList::waitSessionsIdle() {
         session->waitIdle();
 }
 
-void DeviceList::deliverNotice(DeviceSession::Notice notice) {
-    bool wake;
-    {
-        std::lock_guard lock(noticeLock_);
-        wake = notices_.empty();
-        notices_.push_back(std::move(notice));
-    }
-    // One message wakes the window for all notices queued until it runs them.
-    if (wake && context_.window)
-        context_.window->post(wm::kDeviceNotices, 0, 0);
-}
-
 size_t DeviceList::runNotices() {
-    size_t ran = 0;
-    while (true) {
-        DeviceSession::Notice notice;
-        {
-            std::lock_guard lock(noticeLock_);
-            if (notices_.empty())
-                break;
-            notice = std::move(notices_.front());
-            notices_.pop_front();
-        }
-        notice();
-        ++ran;
-    }
-    return ran;
+    return notices_.runAll();
 }
 
 uint64_t DeviceList::linkGeneration(int entry) const {
@@ -275,7 +255,7 @@ CZelvixUSBDevice* DeviceList::createDevice(int row) {
     CZelvixUSBDevice* made = device.get();
     auto session = std::make_unique<DeviceSession>(
         deviceThreadName("job", kindIndex),
-        [this](DeviceSession::Notice notice) { deliverNotice(std::move(notice)); },
+        [this](DeviceSession::Notice notice) { notices_.push(std::move(notice)); },
         [made] { made->commandLink().cancelTransfers(); });
     powerPanels_.push_back(std::move(power));
     entries_.push_back(std::move(entry));

@@ -15,6 +15,7 @@
 #include "core/devices/interface_table.h"
 #include "core/devices/power_panel.h"
 #include "core/devices/session/device_session.h"
+#include "core/devices/session/notice_queue.h"
 #include "core/devices/zelvix_usb_device.h"
 #include "core/hid/hid_backend.h"
 #include "core/platform/clock.h"
@@ -24,10 +25,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -170,7 +169,6 @@ private:
     // Read on the window's thread when a job is posted; the job hands it back with its notices.
     uint64_t linkGeneration(int entry) const;
     DeviceSession::Notice entryNotice(int entry, uint64_t generation, std::function<void()> apply);
-    void deliverNotice(DeviceSession::Notice notice);
     // The route switch's work on the session: tries of the receiver, the power block.
     void switchRouteOnSession(DeviceSession& session, int entry, uint64_t generation,
                               CZelvixUSBDevice& device, bool toCable, const std::string& path);
@@ -196,8 +194,7 @@ private:
     std::vector<std::unique_ptr<DeviceSession>> sessions_;
     // Per entry: bumped when its link is opened, closed or switched.
     std::vector<uint64_t> linkGenerations_;
-    std::mutex noticeLock_;
-    std::deque<DeviceSession::Notice> notices_;
+    NoticeQueue notices_;
     std::array<std::vector<CZelvixUSBDevice*>, kDeviceKindCount> families_;
     bool noDeviceNotice_ = true;
     int deviceTab_ = 0;
