@@ -88,6 +88,17 @@ constexpr OperationArgument kVoice[] = {{"type", T::Number, kMagicVoiceFirst, kM
 
 } // namespace
 
+KeysAndMacrosWrite keysAndMacrosWritten(const OperationOutcome& outcome) {
+    KeysAndMacrosWrite written;
+    written.capacity = outcome.refusal > 0 ? static_cast<size_t>(outcome.refusal) : 0;
+    if (outcome.steps.size() == 2) {
+        written.macros = outcome.steps[0].result;
+        written.keysWritten = !outcome.steps[1].skipped;
+        written.keys = outcome.steps[1].result;
+    }
+    return written;
+}
+
 void applyLightValues(const OperationValues& v, LightSetting& light) {
     auto byte = [&v](size_t i, uint8_t& field) {
         if (v.given(i))

@@ -3,6 +3,7 @@
 // entry's arguments and call runOperation; nothing else changes a setting.
 #pragma once
 
+#include "core/devices/key_macro_write.h"
 #include "core/operations/setting_operation.h"
 
 #include <span>
@@ -45,5 +46,9 @@ enum LightArgument : size_t {
 
 // What the light values given do to a LightInfo record (the values not given keep their field).
 void applyLightValues(const OperationValues& values, LightSetting& light);
+
+// What a "macro-write" or "key-write" outcome says of the two writes, as writeKeysAndMacros reports them
+// (macros -1 when the steps did not run; the capacity is macro-write's).
+KeysAndMacrosWrite keysAndMacrosWritten(const OperationOutcome& outcome);
 
 } // namespace v38

@@ -436,11 +436,7 @@ void CKeySetControlUI::saveToDevice() {
             // The operation the key commands of v38ctl end with.
             OperationOutcome outcome;
             runOperation(device, "key-write", {}, outcome);
-            if (outcome.steps.size() == 2) {
-                saved.write.macros = outcome.steps[0].result;
-                saved.write.keysWritten = !outcome.steps[1].skipped;
-                saved.write.keys = outcome.steps[1].result;
-            }
+            saved.write = keysAndMacrosWritten(outcome);
             if (MacroAbility* macros = abilityOf<MacroAbility>(&device))
                 saved.capacity = macros->macroCapacity();
             // Macros that do not fit: the selected key gives up the macro it was just given.

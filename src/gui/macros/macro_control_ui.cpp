@@ -574,13 +574,7 @@ void CMacroControlUI::writeDevice() {
         // The operation "v38ctl macro KIND write" runs.
         OperationOutcome outcome;
         runOperation(*device, "macro-write", {}, outcome);
-        KeysAndMacrosWrite result;
-        result.capacity = static_cast<size_t>(outcome.refusal);
-        if (outcome.steps.size() == 2) {
-            result.macros = outcome.steps[0].result;
-            result.keysWritten = !outcome.steps[1].skipped;
-            result.keys = outcome.steps[1].result;
-        }
+        const KeysAndMacrosWrite result = keysAndMacrosWritten(outcome);
         if (CMacroControlUI* panel = self.data())
             QMetaObject::invokeMethod(
                 panel,
